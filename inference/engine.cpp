@@ -1,0 +1,145 @@
+#include "inference/engine.h"
+
+#include "kb/kb.h"
+#include "kb/text.h"
+
+namespace kb {
+
+namespace {
+
+AskValueHook askHook;
+std::vector<std::string> explanationLog;
+
+void Log(std::string line) { explanationLog.push_back(std::move(line)); }
+
+std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+
+// One object whose search is under way. The search of an object tries its rules in table order;
+// trying a rule searches each premise's object (a frame pushed above this one) and then tests it.
+struct Frame {
+    enum class Step { NextRule, SearchPremise, TestPremise };
+    std::string name;
+    std::int32_t r = -1;    // the rule being tried
+    std::int32_t j = 0;     // its premise being searched or tested
+    std::int32_t cf = 100;  // the rule's certainty so far
+    bool fired = false;     // some rule fired for this object
+    Step step = Step::NextRule;
+};
+
+// The part of the search that runs before any rule is tried. Returns whether the object needs
+// its rules tried (it was not settled), in which case a frame is pushed for it.
+void BeginSearch(std::vector<Frame>& stack, std::string name) {
+    Log("Поиск значения для "_w + Quoted(name));
+    if (FindObj(name) == -1) {
+        Log("В базе фактов "_w + Quoted(name) + " не содержится"_w);
+        AddFact(name, "", 0);
+    }
+    std::int32_t i = FindObj(name);
+    if (Objs(i).Known) return;
+    SetKnown(i);
+    Frame f;
+    f.r = FindRuleFor(name, 1);
+    f.name = std::move(name);
+    stack.push_back(std::move(f));
+}
+
+// No rule fired for the object: ask the user and store the answer at certainty 100.
+void AskUser(const std::string& name) {
+    Log("Отыскание значения для "_w + Quoted(name) + " невозможно. Запрос у пользователя"_w);
+    std::string answer = AskValue(name);
+    Log("Пользователь ответил "_w + Quoted(answer));
+    AddFact(name, answer, 100);
+}
+
+// Advances the top frame by one step.
+void Step(std::vector<Frame>& stack) {
+    Frame& f = stack.back();
+    switch (f.step) {
+    case Frame::Step::NextRule:
+        if (f.r < 1 || f.r > RuleCount() || FreeCertainty(f.name) <= 0) {
+            std::string name = f.name;
+            bool fired = f.fired;
+            stack.pop_back();
+            if (!fired) AskUser(name);
+            return;
+        }
+        Log("Найдено правило отыскания значения для "_w + Quoted(f.name));
+        f.cf = 100;
+        f.j = 1;
+        f.step = Frame::Step::SearchPremise;
+        return;
+    case Frame::Step::SearchPremise: {
+        const Rule& rule = Rules(f.r);
+        if (f.j > rule.PremCount()) {
+            FireRule(f.r, f.cf);
+            f.fired = true;
+            f.r = FindRuleFor(f.name, f.r + 1);
+            f.step = Frame::Step::NextRule;
+            return;
+        }
+        f.step = Frame::Step::TestPremise;
+        BeginSearch(stack, rule.Prems[f.j - 1].ObjName); // may push: f is not used after this
+        return;
+    }
+    case Frame::Step::TestPremise: {
+        const Prem& p = Rules(f.r).Prems[f.j - 1];
+        std::int32_t v = FindVal(p.ObjName, p.Value);
+        if (v < 1) {
+            Log("Найденное правило не подходит для отыскания значения объекта "_w +
+                Quoted(f.name));
+            f.r = FindRuleFor(f.name, f.r + 1);
+            f.step = Frame::Step::NextRule;
+            return;
+        }
+        std::int32_t cf = Objs(FindObj(p.ObjName)).Vals[v - 1].Cf;
+        if (cf < f.cf) {
+            f.cf = cf;
+            Log(">> Использование "_w + p.ObjName + "=" + p.Value + " (" + IntToStr(cf) + "%)");
+        }
+        ++f.j;
+        f.step = Frame::Step::SearchPremise;
+        return;
+    }
+    }
+}
+
+} // namespace
+
+void SetAskValue(AskValueHook hook) { askHook = std::move(hook); }
+
+std::string AskValue(const std::string& name) { return askHook ? askHook(name) : std::string(); }
+
+std::vector<std::string>& ExplanationLog() { return explanationLog; }
+
+void SeekValue(std::string name) {
+    std::vector<Frame> stack;
+    BeginSearch(stack, std::move(name));
+    while (!stack.empty()) Step(stack);
+}
+
+void FireRule(std::int32_t r, std::int32_t cf) {
+    for (const Con& c : Rules(r).Cons) {
+        std::int32_t x = Mul32(c.Cf, cf) / 100;
+        AddFact(c.ObjName, c.Value, static_cast<std::uint8_t>(x));
+        Log("> Сделано заключение, что "_w + c.ObjName + "=" + c.Value + " (" + IntToStr(x) +
+            "%)");
+    }
+}
+
+ConsultResult Consult(std::string goal) {
+    RegisterPremiseValues();
+    ConsultResult result;
+    if (goal.empty()) return result;
+    result.GoalGiven = true;
+    explanationLog.clear();
+    SeekValue(goal);
+    const Obj& g = Objs(FindObj(goal));
+    for (const Val& v : g.Vals) result.Lines.push_back(v.Value + " (" + IntToStr(v.Cf) + "%)");
+    Log(std::string(29, '+'));
+    Log("Конечный результат:"_w);
+    Log(g.Name);
+    for (const std::string& line : result.Lines) Log(line);
+    return result;
+}
+
+} // namespace kb

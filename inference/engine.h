@@ -1,0 +1,38 @@
+// The inference engine: goal-driven backward chaining with certainty factors over the tables
+// of kb/kb.h, with its explanation log and its one call outwards, the AskValue hook.
+//
+// The search runs on an explicit stack rather than on the machine stack, so a chain of a
+// million rules is consulted without overflow; the steps, the log lines and their order are
+// exactly those of the recursive search. The engine shows nothing itself: whoever installs the
+// AskValue hook (a dialog, a console asker, a prepared list) decides how the user is asked.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kb {
+
+// Called with the name of an existing, already known object for which no rule fired; returns
+// the user's answer exactly as given (possibly empty). It must not change the knowledge base.
+using AskValueHook = std::function<std::string(const std::string& name)>;
+
+// Installs the hook used from now on (an empty hook answers with the empty text).
+void SetAskValue(AskValueHook hook);
+std::string AskValue(const std::string& name);
+
+// The lines of the last consultation that had a goal.
+std::vector<std::string>& ExplanationLog();
+
+struct ConsultResult {
+    bool GoalGiven = false;          // false when the goal name was empty
+    std::vector<std::string> Lines;  // "{value} ({cf}%)", one per value of the goal
+};
+
+ConsultResult Consult(std::string goal);
+
+// The internal steps, exposed for tests.
+void SeekValue(std::string name);
+void FireRule(std::int32_t r, std::int32_t cf);
+
+} // namespace kb

@@ -1,0 +1,101 @@
+// The knowledge base: the object table (objects, their facts, questions and admissible values)
+// and the rule table, with every operation that reads or changes them.
+//
+// Indexes are 1-based as everywhere in the system: FindObj returns 1..ObjCount(), Objs(i) takes
+// 1..ObjCount(); inside a record, value k (1..ValCount()) is Vals[k - 1] and admissible value k is
+// Legs[k - 1]; rule r is Rules(r), its premise j is Prems[j - 1], its conclusion k Cons[k - 1].
+// A missing entry gives -1, 100 or false; no operation here reports an error. Texts are taken by
+// value, since a table may grow during a call.
+//
+// Behind the operations the tables keep indexes (name -> object, object -> rules that conclude
+// about it, a running certainty sum per object) so that large generated bases stay linear; every
+// operation returns exactly what a scan of the tables would.
+//
+// The tables are one global knowledge base for the whole run, single-threaded.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kb {
+
+struct Val {
+    std::string Value; // never empty
+    std::int32_t Cf = 0;
+};
+
+struct Obj {
+    std::string Name;
+    std::string Question; // empty: no question
+    bool Known = false;
+    std::vector<Val> Vals;         // the current values (facts), in order of first assertion
+    std::vector<std::string> Legs; // the admissible values, in order of registration
+
+    std::int32_t ValCount() const { return static_cast<std::int32_t>(Vals.size()); }
+    std::int32_t LegCount() const { return static_cast<std::int32_t>(Legs.size()); }
+};
+
+struct Prem {
+    std::string ObjName;
+    std::string Value;
+};
+
+struct Con {
+    std::string ObjName;
+    std::string Value;
+    std::int32_t Cf = 100;
+};
+
+struct Rule {
+    std::string Name;
+    std::vector<Prem> Prems;
+    std::vector<Con> Cons;
+
+    std::int32_t PremCount() const { return static_cast<std::int32_t>(Prems.size()); }
+    std::int32_t ConCount() const { return static_cast<std::int32_t>(Cons.size()); }
+};
+
+// ---- The object table ----
+
+std::int32_t ObjCount();
+const Obj& Objs(std::int32_t i); // 1..ObjCount()
+
+std::int32_t FindObj(std::string name);
+std::int32_t FindVal(std::string name, std::string value);
+std::int32_t FindLeg(std::int32_t objIndex, std::string value);
+std::int32_t FreeCertainty(std::string name);
+// cf is the 8-bit certainty: a caller holding a 32-bit number passes its low 8 bits.
+void AddFact(std::string name, std::string value, std::uint8_t cf);
+void RefreshLeg(std::string name, std::string value);
+void SetQuestion(std::string name, std::string text);
+void ClearObjects();
+void ClearFacts();
+bool ClearObjFacts(std::string name);
+bool DeleteFact(std::string name, std::int32_t k);
+// Marks object i known: the search for it has begun.
+void SetKnown(std::int32_t i);
+
+// ---- The rule table ----
+
+std::int32_t RuleCount();
+const Rule& Rules(std::int32_t r); // 1..RuleCount()
+
+std::int32_t FindRuleFor(std::string name, std::int32_t start);
+void RegisterPremiseValues();
+void ClearRules();
+std::int32_t DeleteRule(std::string name);
+
+// Writers of the table (rules-file reader, rule editor). A new rule is appended and starts with
+// only what it is given; AddPrem and AddCon grow the last-read rule as its lines arrive; an
+// edited rule is rewritten in place, keeping its index.
+void AppendRule(Rule rule);
+void AddPrem(std::int32_t r, Prem prem);
+void AddCon(std::int32_t r, Con con);
+void ReplaceRule(std::int32_t r, Rule rule);
+
+// Certainty arithmetic in signed 32 bits with wrap-around, as the system's integers behave.
+std::int32_t Mul32(std::int32_t a, std::int32_t b);
+std::int32_t Add32(std::int32_t a, std::int32_t b);
+
+} // namespace kb

@@ -1,0 +1,97 @@
+#include "kb/text.h"
+
+#include <charconv>
+
+namespace kb {
+
+std::string Utf8ToCp1251(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        auto b = Cp1251Byte(detail::DecodeUtf8(utf8, i));
+        out.push_back(b ? static_cast<char>(*b) : '?');
+    }
+    return out;
+}
+
+std::string Cp1251ToUtf8(std::string_view cp1251) {
+    std::string out;
+    out.reserve(cp1251.size() * 2);
+    for (char ch : cp1251) {
+        const auto b = static_cast<unsigned char>(ch);
+        const char32_t cp = b < 0x80 ? b : kCp1251High[b - 0x80];
+        if (cp < 0x80) {
+            out.push_back(static_cast<char>(cp));
+        } else if (cp < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        }
+    }
+    return out;
+}
+
+namespace {
+
+int DigitValue(char c, int base) {
+    int v = c >= '0' && c <= '9'   ? c - '0'
+            : c >= 'a' && c <= 'f' ? c - 'a' + 10
+            : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                   : 99;
+    return v < base ? v : -1;
+}
+
+// Digits only, at least one; the magnitude must not exceed limit.
+std::optional<std::uint64_t> ParseDigits(std::string_view s, int base, std::uint64_t limit) {
+    if (s.empty()) return std::nullopt;
+    std::uint64_t v = 0;
+    for (char c : s) {
+        int d = DigitValue(c, base);
+        if (d < 0) return std::nullopt;
+        v = v * base + d;
+        if (v > limit) return std::nullopt;
+    }
+    return v;
+}
+
+} // namespace
+
+std::optional<std::int32_t> TryStrToInt(std::string_view text) {
+    std::string_view s = text;
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+
+    std::string_view hex;
+    if (s.starts_with("0x") || s.starts_with("0X")) hex = s.substr(2);
+    else if (s.starts_with("$") || s.starts_with("x") || s.starts_with("X")) hex = s.substr(1);
+    if (hex.data() != nullptr) {
+        auto v = ParseDigits(hex, 16, 0xFFFFFFFFu);
+        if (!v) return std::nullopt;
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(*v));
+    }
+
+    bool negative = false;
+    if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
+        negative = s.front() == '-';
+        s.remove_prefix(1);
+    }
+    auto v = ParseDigits(s, 10, negative ? 0x80000000u : 0x7FFFFFFFu);
+    if (!v) return std::nullopt;
+    return static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(*v)
+                                              : static_cast<std::int64_t>(*v));
+}
+
+std::int32_t StrToInt(std::string_view text) {
+    if (auto v = TryStrToInt(text)) return *v;
+    throw KbError("'" + std::string(text) + "' is not a valid integer value");
+}
+
+std::string IntToStr(std::int32_t n) {
+    char buf[16];
+    auto r = std::to_chars(buf, buf + sizeof buf, n);
+    return std::string(buf, r.ptr);
+}
+
+} // namespace kb
