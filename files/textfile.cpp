@@ -55,7 +55,9 @@ std::string IoErrorText(int err, const std::string& path) {
     }
 }
 
-void ThrowIoError(int err, const std::string& path) { throw KbError(IoErrorText(err, path)); }
+void ThrowIoError(int err, const std::string& path) {
+    throw KbError(IoErrorText(err, path));
+}
 
 // ---- LineReader ----
 
@@ -83,7 +85,8 @@ bool LineReader::Fill() {
     const std::size_t old = buf_.size();
     buf_.resize(old + kChunk);
     ssize_t n;
-    do n = read(fd_, buf_.data() + old, kChunk);
+    do
+        n = read(fd_, buf_.data() + old, kChunk);
     while (n < 0 && errno == EINTR);
     if (n < 0) {
         buf_.resize(old);
