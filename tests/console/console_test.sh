@@ -458,6 +458,13 @@ EOF
 EOF
     printf 'цель?=ответ? №1 ?? end,кд=100\r\n' | iconv -f UTF-8 -t CP1251 | same f.fct f.fct
     grep -q $'\x1a' f.fct && fail "byte 1A in f.fct"
+    # Overlong forms are invalid too: C0 9A must not give byte 1A, which ends a file.
+    printf 'a\xc0\x9ab\xe0\x80\x80c\n' >typed
+    input=typed run -g x --save-facts f.fct
+    expect_out <<'EOF'
+a?b?c (100%)
+EOF
+    printf 'x=a?b?c,кд=100\r\n' | iconv -f UTF-8 -t CP1251 | same f.fct f.fct
 
     # Every byte of a knowledge-base file has a character: 80..FF (98 included) print as UTF-8
     # and are saved back unchanged.
