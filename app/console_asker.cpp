@@ -50,7 +50,8 @@ class StreamSource : public AnswerSource {
         errno = 0;
         ssize_t n = getline(&buf_, &cap_, file_);
         if (n < 0) {
-            if (std::ferror(file_)) kb::ThrowIoError(errno ? errno : EIO, "");
+            // A closed standard input has nothing to give: that is the end of input too.
+            if (std::ferror(file_) && errno != EBADF) kb::ThrowIoError(errno ? errno : EIO, "");
             ended_ = true;
             return false;
         }

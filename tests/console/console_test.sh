@@ -323,6 +323,22 @@ EOF
     expect_err <<'EOF'
 File access denied.
 EOF
+    # Standard output that cannot be written is a failure.
+    "$bin" -g x -e </dev/null >/dev/full 2>err
+    status=$?
+    expect_status 1
+    expect_err <<'EOF'
+Введите значение для x
+Disk full.
+EOF
+    # A closed standard input is the end of input: the empty answer.
+    "$bin" -g x <&- >out 2>err
+    status=$?
+    expect_status 0
+    expect_out </dev/null
+    expect_err <<'EOF'
+Введите значение для x
+EOF
 }
 
 # Usage errors: a message and the short usage on standard error, status 2, nothing carried out.
