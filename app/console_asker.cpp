@@ -80,7 +80,7 @@ char* NextChoice(const char* text, int state) {
     const std::size_t len = std::strlen(text);
     while (completionChoices && next < completionChoices->size()) {
         const std::string& c = (*completionChoices)[next++];
-        if (c.compare(0, len, text) == 0 && c.size() >= len) return strdup(c.c_str());
+        if (c.compare(0, len, text) == 0) return strdup(c.c_str());
     }
     return nullptr;
 }

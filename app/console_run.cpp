@@ -3,6 +3,7 @@
 #include "app/console_args.h"
 #include "app/console_asker.h"
 #include "files/factsfile.h"
+#include "files/logfile.h"
 #include "files/rulesfile.h"
 #include "files/textfile.h"
 #include "inference/engine.h"
@@ -21,13 +22,6 @@ using namespace kb::literals;
 namespace {
 
 enum Status { kOk = 0, kFailed = 1, kUsage = 2 };
-
-void WriteExplanation(const std::string& path) {
-    kb::FileWriter out(path, kb::FileWriter::Texts::Stream);
-    for (const std::string& line : kb::ExplanationLog())
-        out.WriteLine(line);
-    out.Commit();
-}
 
 // One consultation; false for an empty goal, which is refused as the goal button refuses it.
 bool ConsultGoal(const std::string& goalUtf8) {
@@ -61,7 +55,7 @@ bool CarryOut(const Item& item, ConsoleAsker& asker) {
         asker.UseFile(item.arg);
         break;
     case Kind::Log:
-        WriteExplanation(item.arg);
+        kb::WriteExplanation(item.arg);
         break;
     case Kind::Explain:
         for (const std::string& line : kb::ExplanationLog())
