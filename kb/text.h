@@ -77,7 +77,9 @@ template <Utf8Literal L> consteval std::size_t CodePointCount() {
 }
 
 template <Utf8Literal L> struct Cp1251Literal {
-    static consteval std::array<char, CodePointCount<L>()> Encode() {
+    // constexpr rather than consteval, which clang 14 refuses in the initializer below; that
+    // initializer is a constant expression all the same, so a bad literal still fails to compile.
+    static constexpr std::array<char, CodePointCount<L>()> Encode() {
         std::array<char, CodePointCount<L>()> out{};
         std::size_t i = 0;
         for (auto& c : out) {
