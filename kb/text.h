@@ -48,7 +48,8 @@ constexpr std::optional<unsigned char> Cp1251Byte(char32_t cp) {
 
 namespace detail {
 
-// Decodes one UTF-8 sequence at s[i]; advances i. Malformed input gives U+FFFD.
+// Decodes one UTF-8 sequence at s[i]; advances i. Malformed input gives U+FFFD, and so does an
+// overlong form (C0 9A is not byte 1A, which would end a file for the readers).
 constexpr char32_t DecodeUtf8(std::string_view s, std::size_t& i) {
     const auto b0 = static_cast<unsigned char>(s[i++]);
     if (b0 < 0x80) return b0;
@@ -59,7 +60,8 @@ constexpr char32_t DecodeUtf8(std::string_view s, std::size_t& i) {
         if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return 0xFFFD;
         cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
     }
-    return cp;
+    constexpr char32_t kShortest[] = {0, 0x80, 0x800, 0x10000};
+    return cp < kShortest[extra] ? 0xFFFD : cp;
 }
 
 template <std::size_t N> struct Utf8Literal {

@@ -1,0 +1,144 @@
+#include "app/console_args.h"
+
+#include <optional>
+#include <string_view>
+
+namespace console {
+
+namespace {
+
+struct Option {
+    std::string_view shortName; // empty when the option has only the long form
+    std::string_view longName;
+    bool takesArg;
+    Item::Kind kind;
+};
+
+constexpr Option kOptions[] = {
+    {"-r", "--rules", true, Item::Kind::Rules},
+    {"-f", "--facts", true, Item::Kind::Facts},
+    {"-q", "--questions", true, Item::Kind::Questions},
+    {"-g", "--goal", true, Item::Kind::Goal},
+    {"-a", "--answers", true, Item::Kind::Answers},
+    {"-l", "--log", true, Item::Kind::Log},
+    {"-e", "--explain", false, Item::Kind::Explain},
+    {"", "--save-rules", true, Item::Kind::SaveRules},
+    {"", "--save-facts", true, Item::Kind::SaveFacts},
+    {"", "--save-questions", true, Item::Kind::SaveQuestions},
+    {"", "--clear-facts", false, Item::Kind::ClearFacts},
+};
+
+const Option* FindOption(std::string_view word) {
+    for (const Option& o : kOptions)
+        if (word == o.longName || (!o.shortName.empty() && word == o.shortName)) return &o;
+    return nullptr;
+}
+
+char AsciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// The kind of a file named without an option, by its extension (the part of the last path
+// component from its last "."), compared without regard to case.
+std::optional<Item::Kind> KindByExtension(std::string_view path) {
+    std::string_view base = path.substr(path.rfind('/') + 1); // npos + 1 == 0
+    auto dot = base.rfind('.');
+    if (dot == std::string_view::npos) return std::nullopt;
+    std::string ext;
+    for (char c : base.substr(dot))
+        ext.push_back(AsciiLower(c));
+    if (ext == ".rul") return Item::Kind::Rules;
+    if (ext == ".fct") return Item::Kind::Facts;
+    if (ext == ".qst") return Item::Kind::Questions;
+    return std::nullopt;
+}
+
+std::string Quoted(std::string_view s) {
+    return "\"" + std::string(s) + "\"";
+}
+
+} // namespace
+
+Args ParseArgs(int argc, const char* const* argv) {
+    Args args;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view word = argv[i];
+        if (word == "-h" || word == "--help") {
+            args.help = true;
+            return args;
+        }
+        if (!word.starts_with("-")) {
+            auto kind = KindByExtension(word);
+            if (!kind) {
+                args.error = "неизвестный вид файла " + Quoted(word) +
+                             ": ожидается расширение .rul, .fct или .qst";
+                return args;
+            }
+            args.items.push_back({*kind, std::string(word)});
+            continue;
+        }
+        const Option* o = FindOption(word);
+        if (!o) {
+            args.error = "неизвестный параметр " + Quoted(word);
+            return args;
+        }
+        std::string arg;
+        if (o->takesArg) {
+            if (i + 1 >= argc) {
+                args.error = "параметру " + Quoted(word) + " не хватает значения";
+                return args;
+            }
+            arg = argv[++i];
+        }
+        args.items.push_back({o->kind, std::move(arg)});
+    }
+    return args;
+}
+
+const char* ShortUsage() {
+    return "Использование: kbconsult [ЭЛЕМЕНТ]...\n"
+           "Справка: kbconsult --help\n";
+}
+
+const char* Usage() {
+    return "Использование: kbconsult [ЭЛЕМЕНТ]...\n"
+           "Консультация по базе знаний без окон. Элементы выполняются по одному, в заданном\n"
+           "порядке, над одной базой знаний, которая вначале пуста.\n"
+           "\n"
+           "  ФАЙЛ                   загрузить файл по расширению (регистр не важен):\n"
+           "                         .rul правила, .fct факты, .qst вопросы\n"
+           "  -r, --rules ФАЙЛ       загрузить файл правил\n"
+           "  -f, --facts ФАЙЛ       загрузить файл фактов\n"
+           "  -q, --questions ФАЙЛ   загрузить файл вопросов\n"
+           "  -g, --goal ЦЕЛЬ        провести консультацию и вывести значения цели,\n"
+           "                         по строке \"значение (кд%)\"\n"
+           "  -a, --answers ФАЙЛ     дальше брать ответы из файла, по строке на вопрос,\n"
+           "                         а не со стандартного ввода; первый такой файл\n"
+           "                         отвечает и на вопросы целей, заданных до него\n"
+           "  -l, --log ФАЙЛ         записать объяснение в файл (формат .log)\n"
+           "  -e, --explain          вывести объяснение\n"
+           "  --save-rules ФАЙЛ      записать все правила в файл\n"
+           "  --save-facts ФАЙЛ      записать все факты в файл\n"
+           "  --save-questions ФАЙЛ  записать все вопросы в файл\n"
+           "  --clear-facts          удалить все факты\n"
+           "  -h, --help             показать эту справку и выйти, ничего не выполняя\n"
+           "\n"
+           "Вопрос и допустимые значения выводятся в стандартный поток ошибок, ответ -\n"
+           "одна строка. Пустая строка не принимается; конец ввода - пустой ответ.\n"
+           "Цель, ответы и весь вывод - в UTF-8; файлы базы знаний и объяснения - в\n"
+           "Windows-1251. Символ, которого нет в Windows-1251, и неверная\n"
+           "последовательность UTF-8 заменяются на \"?\".\n"
+           "\n"
+           "Код завершения: 0 - успешно; 1 - ошибка (выполненные элементы остаются\n"
+           "выполненными); 2 - неверная командная строка (ничего не выполнено).\n"
+           "\n"
+           "Пример (answers.txt содержит строку sad; вопрос и предложенные значения\n"
+           "выводятся в поток ошибок, объяснение записывается в out.log):\n"
+           "  $ kbconsult weather.rul weather.fct -g drink -a answers.txt -l out.log\n"
+           "  Введите значение для mood\n"
+           "  sad\n"
+           "  tea (50%)\n"
+           "  cocoa (28%)\n";
+}
+
+} // namespace console

@@ -1,0 +1,43 @@
+// The command line of kbconsult: the items to carry out, in the order given, and the usage.
+//
+// Parsing only: it opens no file and touches no table, so that a usage error is found before
+// any item runs. An option's argument is always the next word, whatever it holds (a goal may
+// begin with "-"). Paths are kept exactly as given.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace console {
+
+struct Item {
+    enum class Kind {
+        Rules,         // FILE.rul, -r, --rules
+        Facts,         // FILE.fct, -f, --facts
+        Questions,     // FILE.qst, -q, --questions
+        Goal,          // -g, --goal
+        Answers,       // -a, --answers
+        Log,           // -l, --log
+        Explain,       // -e, --explain
+        SaveRules,     // --save-rules
+        SaveFacts,     // --save-facts
+        SaveQuestions, // --save-questions
+        ClearFacts,    // --clear-facts
+    };
+    Kind kind;
+    std::string arg; // the file or the goal (UTF-8, as typed); empty for -e, --clear-facts
+};
+
+struct Args {
+    std::vector<Item> items;
+    bool help = false; // -h or --help was met (parsing stops there)
+    std::string error; // a usage error (UTF-8), empty when the command line is sound
+};
+
+Args ParseArgs(int argc, const char* const* argv);
+
+// The full usage (-h), and the short one that follows a usage error; UTF-8, lines ended by LF.
+const char* Usage();
+const char* ShortUsage();
+
+} // namespace console

@@ -1,0 +1,50 @@
+// The terminal side of kbconsult: lines out and answers in.
+//
+// PrintLine turns a Windows-1251 text of the knowledge base into a UTF-8 line. ConsoleAsker is
+// the console's AskValue: it shows the object's question (or the default prompt) and its
+// admissible values on standard error and reads one answer line from the answer source, standard
+// input or an answers file. On a terminal, standard input is read with line editing, history and
+// completion of the admissible values; an answer line means the same however it was read.
+//
+// It changes nothing in the knowledge base; the engine stores the answer itself.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace console {
+
+// Writes the Windows-1251 text as one UTF-8 line ended by LF.
+void PrintLine(std::FILE* to, std::string_view cp1251);
+
+// Where answer lines come from: standard input (plain or, on a terminal, edited) or a file.
+class AnswerSource;
+
+class ConsoleAsker {
+  public:
+    // Installs itself as the engine's AskValue. firstAnswers is the file of the first -a item;
+    // without it the answers come from standard input until an -a item says otherwise.
+    explicit ConsoleAsker(std::optional<std::string> firstAnswers);
+    ~ConsoleAsker();
+    ConsoleAsker(const ConsoleAsker&) = delete;
+    ConsoleAsker& operator=(const ConsoleAsker&) = delete;
+
+    // An -a item: from now on the answers come from the file at path (UTF-8 text, one line per
+    // question); raises the I/O error when it cannot be opened. The first -a item goes on with
+    // its file where earlier consultations left it.
+    void UseFile(const std::string& path);
+
+    // AskValue: the answer (Windows-1251) for the object name, possibly empty.
+    std::string Ask(const std::string& name);
+
+  private:
+    AnswerSource& Source(); // opened on first use
+    std::optional<std::string> firstAnswers_;
+    bool firstItemPending_; // the first -a item has not been carried out yet
+    std::unique_ptr<AnswerSource> source_;
+};
+
+} // namespace console
