@@ -2,6 +2,7 @@
 
 #include "kb/text.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -70,6 +71,8 @@ LineReader::LineReader(const std::string& path) : path_(path) {
         close(fd_);
         ThrowIoError(EACCES, path);
     }
+    // A small file needs no megabyte of buffer (filling one costs more than reading the file).
+    chunk_ = std::clamp<std::size_t>(static_cast<std::size_t>(st.st_size) + 1, 4096, kChunk);
 }
 
 LineReader::~LineReader() {
@@ -83,10 +86,10 @@ bool LineReader::Fill() {
         pos_ = 0;
     }
     const std::size_t old = buf_.size();
-    buf_.resize(old + kChunk);
+    buf_.resize(old + chunk_);
     ssize_t n;
     do
-        n = read(fd_, buf_.data() + old, kChunk);
+        n = read(fd_, buf_.data() + old, chunk_);
     while (n < 0 && errno == EINTR);
     if (n < 0) {
         buf_.resize(old);

@@ -37,6 +37,7 @@ class LineReader {
     bool Fill(); // more bytes into the buffer; false at the end of the file
     int fd_ = -1;
     std::string path_;
+    std::size_t chunk_ = 0; // bytes asked for per read: the file's size, within 4 KiB..1 MiB
     std::string buf_;
     std::size_t pos_ = 0;
     bool eof_ = false;

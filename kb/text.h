@@ -81,7 +81,9 @@ template <Utf8Literal L> consteval std::size_t CodePointCount() {
 }
 
 template <Utf8Literal L> struct Cp1251Literal {
-    static consteval std::array<char, CodePointCount<L>()> Encode() {
+    // constexpr rather than consteval, which clang 14 refuses in the initializer below; that
+    // initializer is a constant expression all the same, so a bad literal still fails to compile.
+    static constexpr std::array<char, CodePointCount<L>()> Encode() {
         std::array<char, CodePointCount<L>()> out{};
         std::size_t i = 0;
         for (auto& c : out) {
@@ -113,10 +115,15 @@ std::string Cp1251ToUtf8(std::string_view cp1251);
 
 // The error that a command does not catch: its text (Windows-1251) is what the user is shown,
 // followed by a full stop added by whoever shows it.
+// The text is kept whole beside what(), which a NUL byte would cut short (a certainty read from
+// a file may hold one).
 class KbError : public std::runtime_error {
   public:
-    explicit KbError(std::string text) : std::runtime_error(std::move(text)) {}
-    std::string Text() const { return what(); }
+    explicit KbError(std::string text) : std::runtime_error(text), text_(std::move(text)) {}
+    const std::string& Text() const { return text_; }
+
+  private:
+    std::string text_;
 };
 
 // The integer conversion: leading blanks; an optional sign and decimal digits within the signed

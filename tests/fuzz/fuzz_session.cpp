@@ -1,0 +1,99 @@
+// Fuzz target: a whole session. The input is cut (as FuzzedDataProvider cuts strings: a
+// backslash followed by any other byte ends a piece, "\\" stands for one backslash) into a rules
+// file, a facts file, a questions file, a goal and the user's answers in order. The three files
+// are read, the goal is consulted (twice: the second time everything is settled), the three
+// tables are saved and read back.
+//
+// Checked: no crash; AskValue is called only for an existing, known object; the result lines are
+// the goal's values; the log ends with the closing block; a second consultation of the same goal
+// asks nobody and logs only its search line and the closing block; the indexes agree with the
+// tables; saved tables read back the same wherever the formats can carry them.
+#include "fuzz_common.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+namespace {
+
+std::vector<std::string> ClosingBlock(const std::string& goal,
+                                      const std::vector<std::string>& results) {
+    using kb::operator""_w;
+    std::vector<std::string> block{std::string(29, '+'), "Конечный результат:"_w, goal};
+    block.insert(block.end(), results.begin(), results.end());
+    return block;
+}
+
+std::vector<std::string> GoalValues(const std::string& goal) {
+    std::vector<std::string> lines;
+    for (const kb::Val& v : kb::Objs(kb::FindObj(goal)).Vals)
+        lines.push_back(v.Value + " (" + kb::IntToStr(v.Cf) + "%)");
+    return lines;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::ResetAll();
+    FuzzedDataProvider in(data, size);
+    const std::string rulesText = in.ConsumeRandomLengthString(8192);
+    const std::string factsText = in.ConsumeRandomLengthString(2048);
+    const std::string questionsText = in.ConsumeRandomLengthString(2048);
+    const std::string goal = in.ConsumeRandomLengthString(64);
+    std::vector<std::string> answers;
+    while (in.remaining_bytes() > 0 && answers.size() < 256)
+        answers.push_back(in.ConsumeRandomLengthString(64));
+
+    const std::string rul = fuzz::ScratchPath("s.rul"), fct = fuzz::ScratchPath("s.fct"),
+                      qst = fuzz::ScratchPath("s.qst");
+    fuzz::WriteBytes(rul, rulesText);
+    fuzz::WriteBytes(fct, factsText);
+    fuzz::WriteBytes(qst, questionsText);
+    fuzz::TryRead(kb::ReadRules, rul);
+    fuzz::TryRead(kb::ReadFacts, fct);
+    kb::ReadQuestions(qst);
+
+    std::size_t asked = 0;
+    kb::SetAskValue([&](const std::string& name) {
+        const std::int32_t i = kb::FindObj(name);
+        FUZZ_CHECK(i >= 1 && kb::Objs(i).Known);
+        return asked < answers.size() ? answers[asked++] : std::string();
+    });
+    const std::vector<std::string> logBefore = kb::ExplanationLog();
+    const kb::ConsultResult first = kb::Consult(goal);
+    FUZZ_CHECK(first.GoalGiven == !goal.empty());
+    if (goal.empty()) {
+        FUZZ_CHECK(first.Lines.empty() && kb::ExplanationLog() == logBefore);
+    } else {
+        FUZZ_CHECK(first.Lines == GoalValues(goal));
+        const auto& log = kb::ExplanationLog();
+        const auto block = ClosingBlock(goal, first.Lines);
+        FUZZ_CHECK(log.size() > block.size());
+        FUZZ_CHECK(std::equal(block.begin(), block.end(), log.end() - block.size()));
+
+        const std::size_t askedBefore = asked;
+        const kb::ConsultResult second = kb::Consult(goal);
+        FUZZ_CHECK(asked == askedBefore && second.Lines == first.Lines);
+        FUZZ_CHECK(log.size() == 1 + block.size());
+        FUZZ_CHECK(std::equal(block.begin(), block.end(), log.begin() + 1));
+    }
+    fuzz::CheckObjectIndex();
+
+    // Save all three, then read each back into empty tables.
+    const auto rules = fuzz::RulesSnapshot();
+    const auto facts = fuzz::FactsSnapshot();
+    const auto questions = fuzz::QuestionsSnapshot();
+    kb::WriteRules(rul);
+    kb::WriteFacts(fct);
+    kb::WriteQuestions(qst);
+
+    fuzz::ResetAll();
+    const bool rulesRead = fuzz::TryRead(kb::ReadRules, rul);
+    if (fuzz::Carriable(rules))
+        FUZZ_CHECK(rulesRead && fuzz::SameRules(rules, fuzz::RulesSnapshot()));
+    fuzz::ResetAll();
+    const bool factsRead = fuzz::TryRead(kb::ReadFacts, fct);
+    if (fuzz::Carriable(facts)) FUZZ_CHECK(factsRead && facts == fuzz::FactsSnapshot());
+    fuzz::ResetAll();
+    kb::ReadQuestions(qst);
+    if (fuzz::Carriable(questions)) FUZZ_CHECK(questions == fuzz::QuestionsSnapshot());
+    return 0;
+}
