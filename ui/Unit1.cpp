@@ -78,7 +78,7 @@ TForm1::TForm1()
     BuildGoalArea(client);
     PageControl1 = new QTabWidget(client);
     PageControl1->setObjectName("PageControl1");
-    PageControl1->setGeometry(4, 4, 236, 414);
+    PageControl1->setGeometry(4, 4, 230, 414);
     BuildRulesTab();
     BuildFactsTab();
     BuildQuestionsTab();
@@ -91,7 +91,7 @@ TForm1::TForm1()
 }
 
 void TForm1::BuildGoalArea(QWidget* client) {
-    const int x = 246, w = 168;
+    const int x = 240, w = 174;
     Label11 = MakeLabel(QStringLiteral("Цель:"), client);
     Label11->setObjectName("Label11");
     Label11->setGeometry(x, 26, w, 18);
