@@ -14,3 +14,4 @@ endfunction()
 
 kb_qt_test(platform_tests desktop/platform_test.cpp desktop/driver.cpp)
 kb_qt_test(mainwindow_tests desktop/mainwindow_test.cpp desktop/driver.cpp desktop/fixture.cpp)
+kb_qt_test(consult_tests desktop/consult_test.cpp desktop/driver.cpp desktop/fixture.cpp)
