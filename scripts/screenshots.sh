@@ -35,13 +35,15 @@ type_text() { xdotool type --delay 60 "$1"; }
 
 # The main window sits at the screen's top left corner (there is no window manager).
 main=$(xdotool search --name "Оболочка экспертной системы" | head -1)
-read -r _ wx wy _ < <(xdotool getwindowgeometry --shell "$main" | tr '\n' ' ' | sed 's/[A-Z]*=//g')
+eval "$(xdotool getwindowgeometry --shell "$main")"
+wx=$X wy=$Y
 shot main
 
 # Load the rules: the open folder of the rules tab, then the file name typed into the dialog.
 click $((wx + 54)) $((wy + 64)); sleep 1
 shot open-dialog
 type_text "$work/weather.rul"; xdotool key Return
+sleep 1; click $((wx + 120)) $((wy + 200)) # the memo: nothing else stays open
 shot rules-loaded
 
 click $((wx + 115)) $((wy + 35)); shot facts-tab
@@ -52,11 +54,16 @@ click $((wx + 43)) $((wy + 35))
 click $((wx + 327)) $((wy + 80)); type_text "выход"
 click $((wx + 327)) $((wy + 112)); sleep 1
 shot ask-value
-xdotool key Down; sleep 0.3; xdotool key Return; sleep 1
-xdotool key Down; sleep 0.3; xdotool key Return; sleep 1
+xdotool key Return; sleep 1 # OK on an empty box is refused
+shot ask-refused
+xdotool key Return; sleep 0.5
+# The focus starts on OK: Tab to the box, Down chooses the first value, Enter presses OK.
+xdotool key Tab; sleep 0.2; xdotool key Down; sleep 0.3
+shot ask-chosen
+xdotool key Return; sleep 1
+xdotool key Tab; sleep 0.2; xdotool key Down; sleep 0.3; xdotool key Return; sleep 1
 shot result
 xdotool key Return; sleep 0.5
-# An empty answer is refused.
 click $((wx + 327)) $((wy + 146)); sleep 1
 shot explanation
 xdotool key Return; sleep 0.5
