@@ -1,6 +1,6 @@
 #include "ui/Unit2.h"
 
-#include "files/textfile.h"
+#include "files/logfile.h"
 #include "inference/engine.h"
 
 #include <QFrame>
@@ -75,8 +75,5 @@ void TConsDlg::SaveBtnClick() {
     if (!SaveDialog1.Execute()) return;
     std::string path = SaveDialog1.Path();
     if (path.find('.') == std::string::npos) path += ".log";
-    kb::FileWriter file(path, kb::FileWriter::Texts::Stream);
-    for (const std::string& line : kb::ExplanationLog())
-        file.WriteLine(line);
-    file.Commit();
+    kb::WriteExplanation(path);
 }
