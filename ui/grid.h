@@ -29,6 +29,7 @@ class GridDelegate : public QStyledItemDelegate {
     explicit GridDelegate(TStringGrid* grid);
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
     // The editor of the current cell, when one is open.
     QWidget* OpenEditor() const { return editor_; }
 
