@@ -1,0 +1,15 @@
+# Window tests: QtTest, offscreen, each with a time limit (a modal dialog nobody closes would
+# otherwise hang the run).
+find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
+
+function(kb_qt_test name)
+  add_executable(${name} ${ARGN})
+  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  target_link_libraries(${name} PRIVATE kbui Qt6::Test)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    TIMEOUT 180)
+endfunction()
+
+kb_qt_test(platform_tests desktop/platform_test.cpp desktop/driver.cpp)

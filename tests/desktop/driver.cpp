@@ -1,0 +1,91 @@
+#include "driver.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+namespace test {
+
+ModalScript::ModalScript(std::vector<Step> steps, int timeLimitMs)
+    : steps_(std::move(steps)), timeLimitMs_(timeLimitMs) {
+    timer_.setInterval(10);
+    connect(&timer_, &QTimer::timeout, this, &ModalScript::Poll);
+    timer_.start();
+}
+
+void ModalScript::Poll() {
+    if (busy_) return;
+    QWidget* modal = QApplication::activeModalWidget();
+    waitedMs_ += timer_.interval();
+    if (next_ < steps_.size() && modal && modal->isVisible() &&
+        (steps_[next_].caption.isEmpty() || modal->windowTitle() == steps_[next_].caption)) {
+        // The action runs from the event loop, not inside this timer's slot: an action that
+        // opens a nested modal window must not stop the polling.
+        const Step step = steps_[next_++];
+        waitedMs_ = 0;
+        busy_ = true;
+        QPointer<QWidget> target(modal);
+        QMetaObject::invokeMethod(
+            this,
+            [this, step, target] {
+                busy_ = false;
+                if (next_ == steps_.size()) timer_.stop(); // later windows belong to others
+                if (target) step.act(target);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    if (next_ < steps_.size() && waitedMs_ > timeLimitMs_) {
+        if (!failed_)
+            failure_ = "no window " + steps_[next_].caption +
+                       " (the active one: " + (modal ? modal->windowTitle() : QString("none")) +
+                       ")";
+        failed_ = true;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else if (modal)
+            modal->close();
+        if (!modal) timer_.stop();
+    }
+}
+
+Step Box(const QString& caption, BoxSeen* seen, QMessageBox::StandardButton answer) {
+    return {caption, [seen, answer](QWidget* w) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                if (!box) {
+                    w->close();
+                    return;
+                }
+                if (seen) {
+                    seen->caption = box->windowTitle();
+                    seen->text = box->text();
+                    seen->icon = box->icon();
+                    seen->buttons = box->standardButtons();
+                    seen->defaultButton = box->standardButton(box->defaultButton());
+                }
+                if (QAbstractButton* button = box->button(answer))
+                    QTest::mouseClick(button, Qt::LeftButton);
+                else
+                    box->reject();
+            }};
+}
+
+void AnswerFileDialog(QWidget* fileDialog, const QString& path) {
+    auto* name = fileDialog->findChild<QLineEdit*>("fileNameEdit");
+    name->setText(path);
+    QMetaObject::invokeMethod(fileDialog, "accept");
+}
+
+QString OfferedFileName(QWidget* fileDialog) {
+    return fileDialog->findChild<QLineEdit*>("fileNameEdit")->text();
+}
+
+void TypeText(QWidget* w, const QString& text) {
+    for (QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+} // namespace test

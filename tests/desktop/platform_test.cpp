@@ -1,0 +1,321 @@
+// The platform layer: text conversion, the application title, message boxes, the guard, the
+// dialog frame's Escape, the combo box's notion of a chosen entry, list selection, file
+// dialogs and the help directory.
+#include "driver.h"
+#include "ui/platform.h"
+
+#include "kb/text.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace kb::literals;
+
+class PlatformTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase() { ui::SetupApplication(*qApp); }
+
+    void TextsCrossInWindows1251() {
+        QCOMPARE(ui::FromQ(QStringLiteral("Цель: кот")), "Цель: кот"_w);
+        QCOMPARE(ui::ToQ("Цель: кот"_w), QStringLiteral("Цель: кот"));
+        // Every byte survives a round trip through a widget.
+        std::string all;
+        for (int b = 1; b < 256; ++b)
+            all.push_back(static_cast<char>(b));
+        QCOMPARE(ui::FromQ(ui::ToQ(all)), all);
+        // A character with no Windows-1251 form becomes "?", never byte 1A.
+        QCOMPARE(ui::FromQ(QStringLiteral("a\u65E5b\U0001F600c")), std::string("a?b?c"));
+    }
+
+    void AppTitleFromExecutableName_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("upper") << "/opt/KBSHELL.EXE"
+                               << "Kbshell";
+        QTest::newRow("plain") << "/home/u/build/kbshell"
+                               << "kbshell";
+        QTest::newRow("dots") << "/a.b/My.Prog.exe"
+                              << "My";
+        QTest::newRow("mixed") << "KbShell"
+                               << "Kbshell";
+    }
+    void AppTitleFromExecutableName() {
+        QFETCH(QString, path);
+        QFETCH(QString, title);
+        QCOMPARE(ui::AppTitleOf(path), title);
+    }
+
+    void HelpDirBesideProgramFolder_data() {
+        QTest::addColumn<QString>("exe");
+        QTest::addColumn<QString>("sep");
+        QTest::addColumn<QString>("dir");
+        QTest::newRow("deep") << "/apps/kb/bin/prog"
+                              << "/"
+                              << "/apps/kb/Help/";
+        QTest::newRow("root") << "/prog"
+                              << "/"
+                              << "Help/";
+        QTest::newRow("one level") << "/bin/prog"
+                                   << "/"
+                                   << "/Help/";
+        QTest::newRow("no separator") << "prog"
+                                      << "/"
+                                      << "Help/";
+        QTest::newRow("windows") << "C:\\Apps\\Kb\\bin\\prog.exe"
+                                 << "\\"
+                                 << "C:\\Apps\\Kb\\Help\\";
+        QTest::newRow("windows root") << "C:\\prog.exe"
+                                      << "\\"
+                                      << "Help\\";
+    }
+    void HelpDirBesideProgramFolder() {
+        QFETCH(QString, exe);
+        QFETCH(QString, sep);
+        QFETCH(QString, dir);
+        QCOMPARE(ui::ComputeHelpDir(exe, sep.at(0)), dir);
+    }
+
+    void OpenHelpPageJoinsDirAndPage() {
+        QString opened;
+        ui::SetHelpOpener([&](const QString& p) { opened = p; });
+        ui::HelpDir = "/x/Help/";
+        ui::OpenHelpPage("work.html");
+        QCOMPARE(opened, QStringLiteral("/x/Help/work.html"));
+        ui::SetHelpOpener(nullptr);
+    }
+
+    void MessageBoxes() {
+        test::BoxSeen error, question, no;
+        bool yes = false, answeredNo = true;
+        test::ModalScript script({test::Box("Ошибка!", &error),
+                                  test::Box("Внимание!", &question, QMessageBox::Yes),
+                                  test::Box("Внимание!", &no, QMessageBox::No)});
+        ui::ShowError("Требуется ввести цель");
+        yes = ui::AskYesNo("Точно?");
+        answeredNo = ui::AskYesNo("Точно?");
+        QVERIFY2(script.Done(), qPrintable(script.Failure()));
+        QCOMPARE(error.text, QStringLiteral("Требуется ввести цель"));
+        QCOMPARE(error.icon, QMessageBox::NoIcon);
+        QCOMPARE(error.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(question.icon, QMessageBox::NoIcon);
+        QCOMPARE(question.buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(question.defaultButton, QMessageBox::Yes);
+        QVERIFY(yes);
+        QVERIFY(!answeredNo);
+    }
+
+    void QtButtonsSpeakRussian() {
+        QString yesText;
+        test::ModalScript script({{"Внимание!", [&](QWidget* w) {
+                                       auto* box = qobject_cast<QMessageBox*>(w);
+                                       yesText = box->button(QMessageBox::Yes)->text();
+                                       box->button(QMessageBox::No)->click();
+                                   }}});
+        ui::AskYesNo("?");
+        QVERIFY(script.Done());
+        QCOMPARE(yesText.remove('&'), QStringLiteral("Да"));
+    }
+
+    // An uncaught error ends the handler and shows the top-level box, also inside a modal
+    // dialog, which stays open.
+    void GuardShowsErrorAndGoesOn() {
+        ui::Dialog dialog;
+        auto* button = new QPushButton("go", &dialog);
+        bool after = false;
+        ui::OnEvent(button, &QPushButton::clicked, &dialog, std::function<void()>([&] {
+                        throw kb::KbError("File not found");
+                        after = true;
+                    }));
+        test::BoxSeen seen;
+        bool openAfterError = false;
+        test::ModalScript script(
+            {{"", [&](QWidget*) { QTest::mouseClick(button, Qt::LeftButton); }},
+             test::Box(ui::AppTitle(), &seen),
+             {"", [&](QWidget* w) {
+                  openAfterError = w == &dialog && dialog.isVisible();
+                  dialog.accept();
+              }}});
+        dialog.ShowModal();
+        QVERIFY2(script.Done(), qPrintable(script.Failure()));
+        QVERIFY(openAfterError);
+        QVERIFY(!after);
+        QCOMPARE(seen.text, QStringLiteral("File not found."));
+        QCOMPARE(seen.icon, QMessageBox::Critical);
+        QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(seen.caption, QStringLiteral("platform_tests"));
+    }
+
+    void EscapeRunsOnlyTheCancelHandler() {
+        ui::Dialog dialog;
+        dialog.show();
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QVERIFY(dialog.isVisible()); // no cancel handler: Escape does nothing
+        int cancelled = 0;
+        dialog.SetEscapeHandler([&] {
+            ++cancelled;
+            dialog.hide();
+        });
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QCOMPARE(cancelled, 1);
+        QVERIFY(!dialog.isVisible());
+    }
+
+    void DialogIsCentredOnScreen() {
+        ui::Dialog dialog;
+        dialog.setLayout(new QVBoxLayout);
+        dialog.layout()->addWidget(new QPushButton("OK"));
+        dialog.FixSize();
+        dialog.show();
+        const QPoint centre = dialog.screen()->availableGeometry().center();
+        QVERIFY(qAbs(dialog.frameGeometry().center().x() - centre.x()) <= 2);
+        QVERIFY(qAbs(dialog.frameGeometry().center().y() - centre.y()) <= 2);
+        QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+    }
+
+    void ComboFilledFromEmptySelectsNothing() {
+        ui::ComboBox box;
+        box.AddItems({"высокий", "низкий"});
+        QCOMPARE(box.ItemIndex(), -1);
+        QCOMPARE(box.Text(), QString());
+        box.SetText("свой");
+        box.AddItem("средний");
+        QCOMPARE(box.Text(), QStringLiteral("свой"));
+        QCOMPARE(box.ItemIndex(), -1);
+        QCOMPARE(box.itemText(2), QStringLiteral("средний"));
+        box.Clear();
+        QCOMPARE(box.Count(), 0);
+        QCOMPARE(box.Text(), QString());
+    }
+
+    void ComboChoosingByArrowKeys() {
+        ui::ComboBox box;
+        box.AddItems({"a", "b", "c"});
+        QStringList seenTexts;
+        connect(&box, &ui::ComboBox::Chosen, &box, [&] { seenTexts << box.Text(); });
+        box.show();
+        box.setFocus();
+        QTest::keyClick(&box, Qt::Key_Down);
+        QTest::keyClick(&box, Qt::Key_Down);
+        QCOMPARE(seenTexts, QStringList({"a", "b"}));
+        QCOMPARE(box.ItemIndex(), 1);
+        QTest::keyClick(&box, Qt::Key_Up);
+        QCOMPARE(box.ItemIndex(), 0);
+        QCOMPARE(box.Text(), QStringLiteral("a"));
+    }
+
+    void ComboChoosingFromTheList() {
+        ui::ComboBox box;
+        box.AddItems({"a", "b", "c"});
+        int chosen = 0;
+        QString textAtChoice;
+        connect(&box, &ui::ComboBox::Chosen, &box, [&] {
+            ++chosen;
+            textAtChoice = box.Text();
+        });
+        box.show();
+        box.showPopup();
+        QAbstractItemView* view = box.view();
+        QTRY_VERIFY(view->isVisible());
+        const QRect cell = view->visualRect(box.model()->index(2, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+        QTRY_COMPARE(chosen, 1);
+        QCOMPARE(textAtChoice, QStringLiteral("c"));
+        QCOMPARE(box.ItemIndex(), 2);
+    }
+
+    // Typing runs no handler, completes nothing and selects nothing, even when the text equals
+    // an entry and the edit then loses focus or gets Enter.
+    void ComboTypingSelectsNothing() {
+        QWidget window;
+        auto* box = new ui::ComboBox(&window);
+        auto* other = new QLineEdit(&window);
+        other->move(0, 40);
+        box->AddItems({"Бета", "бета", "альфа"});
+        box->SetItemIndex(2);
+        int chosen = 0;
+        connect(box, &ui::ComboBox::Chosen, box, [&] { ++chosen; });
+        window.show();
+        box->setFocus();
+        box->lineEdit()->selectAll();
+        test::TypeText(box->lineEdit(), QStringLiteral("бе"));
+        QCOMPARE(box->Text(), QStringLiteral("бе")); // no inline completion
+        QCOMPARE(box->ItemIndex(), -1);
+        test::TypeText(box->lineEdit(), QStringLiteral("та"));
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        other->setFocus();
+        QCOMPARE(chosen, 0);
+        QCOMPARE(box->ItemIndex(), -1);
+        QCOMPARE(box->Text(), QStringLiteral("бета"));
+        QCOMPARE(box->Count(), 3); // nothing inserted
+    }
+
+    void ComboSetTextKeepsSelection() {
+        ui::ComboBox box;
+        box.AddItems({"1", "2", "3"});
+        box.SetItemIndex(1);
+        QCOMPARE(box.Text(), QStringLiteral("2"));
+        box.SetText("4");
+        QCOMPARE(box.ItemIndex(), 1);
+        QCOMPARE(box.Text(), QStringLiteral("4"));
+        box.SetText("3"); // the text of another entry selects nothing
+        QCOMPARE(box.ItemIndex(), 1);
+        box.SetItemIndex(-1);
+        QCOMPARE(box.Text(), QStringLiteral("3"));
+        QCOMPARE(box.ItemIndex(), -1);
+    }
+
+    void ListSelectionIsNotTheCurrentRow() {
+        QListWidget list;
+        ui::SetupListBox(&list);
+        ui::SetListLines(&list, {"a (50%)", "b (20%)"});
+        QCOMPARE(ui::SelectedRow(&list), -1);
+        list.setCurrentRow(1, QItemSelectionModel::NoUpdate);
+        QCOMPARE(ui::SelectedRow(&list), -1);
+        list.setCurrentRow(1);
+        QCOMPARE(ui::SelectedRow(&list), 1);
+    }
+
+    // The open dialog returns a typed name that does not exist, opens with the name last
+    // chosen and shows the filter's description.
+    void FileDialogRemembersAndFilters() {
+        QTemporaryDir dir;
+        QFile upper(dir.filePath("X.RUL"));
+        QVERIFY(upper.open(QIODevice::WriteOnly));
+        upper.close();
+        QWidget owner;
+        ui::FileDialog open(&owner, ui::FileDialog::Kind::Open);
+        open.SetFilter("Файл с правилами (*.rul)|*.rul");
+        const QString missing = dir.filePath("нет.rul");
+        QStringList filters;
+        test::ModalScript script({{"", [&](QWidget* w) {
+                                       auto* d = qobject_cast<QFileDialog*>(w);
+                                       filters = d->nameFilters();
+                                       test::AnswerFileDialog(d, missing);
+                                   }}});
+        const bool accepted = open.Execute();
+        QVERIFY2(script.Done(), qPrintable(script.Failure()));
+        QVERIFY(accepted);
+        QCOMPARE(open.FileName(), missing);
+        QCOMPARE(filters, QStringList({"Файл с правилами (*.rul)"}));
+        QString offered;
+        test::ModalScript again({{"", [&](QWidget* w) {
+                                      auto* d = qobject_cast<QFileDialog*>(w);
+                                      offered = d->directory().filePath(test::OfferedFileName(d));
+                                      d->reject();
+                                  }}});
+        QVERIFY(!open.Execute());
+        QCOMPARE(offered, missing);
+        QCOMPARE(open.FileName(), missing); // cancelling keeps the last chosen name
+    }
+};
+
+QTEST_MAIN(PlatformTest)
+#include "platform_test.moc"

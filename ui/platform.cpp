@@ -1,0 +1,361 @@
+#include "ui/platform.h"
+
+#include "kb/text.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QLibraryInfo>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QTranslator>
+#include <QUrl>
+
+#include <exception>
+
+namespace ui {
+
+// ---- Texts ----
+
+QString ToQ(const std::string& cp1251) {
+    return QString::fromStdString(kb::Cp1251ToUtf8(cp1251));
+}
+
+std::string FromQ(const QString& text) {
+    return kb::Utf8ToCp1251(text.toStdString());
+}
+
+QString PathToQ(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+std::string PathFromQ(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+// ---- The application ----
+
+QString AppTitleOf(const QString& exePath) {
+    QString name = QFileInfo(exePath).fileName();
+    name = name.left(name.indexOf('.') < 0 ? name.size() : name.indexOf('.'));
+    return name.left(1) + name.mid(1).toLower();
+}
+
+QString AppTitle() {
+    return AppTitleOf(QCoreApplication::applicationFilePath());
+}
+
+void SetupApplication(QApplication& app) {
+    auto* translator = new QTranslator(&app);
+    if (translator->load(QStringLiteral("qtbase_ru"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSize(9);
+    QApplication::setFont(font);
+    // The main window ends the program itself, also while the modeless dialog is open.
+    app.setQuitOnLastWindowClosed(false);
+}
+
+// ---- Message boxes ----
+
+namespace {
+int RunBox(QMessageBox::Icon icon, const QString& caption, const QString& text,
+           QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) {
+    QMessageBox box(icon, caption, text, buttons);
+    box.setDefaultButton(defaultButton);
+    box.setWindowModality(Qt::ApplicationModal);
+    return box.exec();
+}
+} // namespace
+
+void ShowError(const QString& text) {
+    RunBox(QMessageBox::NoIcon, QStringLiteral("Ошибка!"), text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+bool AskYesNo(const QString& text) {
+    return RunBox(QMessageBox::NoIcon, QStringLiteral("Внимание!"), text,
+                  QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+void ShowTopLevelError(const QString& text) {
+    RunBox(QMessageBox::Critical, AppTitle(), text + QStringLiteral("."), QMessageBox::Ok,
+           QMessageBox::Ok);
+}
+
+// ---- The guard ----
+
+void Guard(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const kb::KbError& e) {
+        ShowTopLevelError(ToQ(e.Text()));
+    } catch (const std::exception& e) {
+        ShowTopLevelError(ToQ(e.what()));
+    }
+}
+
+// ---- Dialogs ----
+
+Dialog::Dialog(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {}
+
+void Dialog::FixSize() {
+    if (layout()) layout()->setSizeConstraint(QLayout::SetFixedSize);
+    adjustSize();
+    setFixedSize(sizeHint().expandedTo(minimumSizeHint()));
+}
+
+void Dialog::ShowModal() {
+    setWindowModality(Qt::ApplicationModal);
+    exec();
+}
+
+void Dialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    CentreOnScreen(this);
+}
+
+void Dialog::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (escape_) Guard(escape_);
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CentreOnScreen(QWidget* w) {
+    QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QSize frame = w->frameGeometry().size();
+    w->move(area.center() - QPoint(frame.width() / 2, frame.height() / 2));
+}
+
+// ---- Combo box ----
+
+ComboBox::ComboBox(QWidget* parent) : QComboBox(parent) {
+    setEditable(true);
+    setCompleter(nullptr);
+    setInsertPolicy(QComboBox::NoInsert);
+    setDuplicatesEnabled(true);
+    setMaxVisibleItems(16);
+    // The width must not follow the entries: computing it over a large list is slow.
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(8);
+    if (auto* list = qobject_cast<QListView*>(view())) list->setUniformItemSizes(true);
+    // Qt selects a matching entry when the edit loses focus or Enter is pressed; here only a
+    // real choice selects.
+    QObject::disconnect(lineEdit(), &QLineEdit::editingFinished, this, nullptr);
+    QObject::disconnect(lineEdit(), &QLineEdit::returnPressed, this, nullptr);
+    // Typing deselects.
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this] {
+        index_ = -1;
+        SyncQtIndex();
+    });
+    // Qt emits activated for a choice from the list and for the arrow keys (the text is
+    // already set then).
+    connect(this, &QComboBox::activated, this, [this](int i) {
+        index_ = i;
+        if (lineEdit()->text() != itemText(i)) SetText(itemText(i));
+        emit Chosen();
+    });
+}
+
+void ComboBox::SyncQtIndex() {
+    if (currentIndex() == index_) return;
+    const QString text = lineEdit()->text();
+    const int cursor = lineEdit()->cursorPosition();
+    const QSignalBlocker blockBox(this);
+    const QSignalBlocker blockEdit(lineEdit());
+    setCurrentIndex(index_);
+    lineEdit()->setText(text);
+    lineEdit()->setCursorPosition(cursor);
+}
+
+void ComboBox::Clear() {
+    const QSignalBlocker block(this);
+    clear();
+    index_ = -1;
+    lineEdit()->clear();
+}
+
+void ComboBox::AddItem(const QString& text) {
+    AddItems(QStringList{text});
+}
+
+void ComboBox::AddItems(const QStringList& texts) {
+    {
+        const QSignalBlocker block(this);
+        const QString text = lineEdit()->text();
+        addItems(texts);
+        lineEdit()->setText(text);
+    }
+    SyncQtIndex();
+}
+
+QString ComboBox::Text() const {
+    return lineEdit()->text();
+}
+
+void ComboBox::SetText(const QString& text) {
+    const QSignalBlocker block(this);
+    lineEdit()->setText(text);
+}
+
+void ComboBox::SetItemIndex(int i) {
+    if (i < -1 || i >= count()) i = -1;
+    index_ = i;
+    if (i >= 0) {
+        const QSignalBlocker block(this);
+        setCurrentIndex(i);
+        lineEdit()->setText(itemText(i));
+    } else {
+        SyncQtIndex();
+    }
+}
+
+void ComboBox::wheelEvent(QWheelEvent* event) {
+    event->ignore();
+}
+
+// ---- List boxes and memos ----
+
+void SetupListBox(QListWidget* list) {
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setUniformItemSizes(true);
+}
+
+void SetListLines(QListWidget* list, const QStringList& lines) {
+    list->setUpdatesEnabled(false);
+    list->clear();
+    list->addItems(lines);
+    list->setUpdatesEnabled(true);
+}
+
+int SelectedRow(const QListWidget* list) {
+    const auto items = list->selectedItems();
+    return items.isEmpty() ? -1 : list->row(items.first());
+}
+
+void SetMemoLines(QPlainTextEdit* memo, const QStringList& lines) {
+    memo->setPlainText(lines.join(QChar('\n')));
+}
+
+QStringList MemoLines(const QPlainTextEdit* memo) {
+    const QString text = memo->toPlainText();
+    if (text.isEmpty() && memo->document()->blockCount() <= 1) return {};
+    return text.split(QChar('\n'));
+}
+
+// ---- File dialogs ----
+
+FileDialog::FileDialog(QWidget* owner, Kind kind) : dialog_(new QFileDialog(owner)) {
+    dialog_->setOption(QFileDialog::DontUseNativeDialog);
+    dialog_->setOption(QFileDialog::DontConfirmOverwrite);
+    dialog_->setDefaultSuffix(QString());
+    if (kind == Kind::Open) {
+        dialog_->setAcceptMode(QFileDialog::AcceptOpen);
+        dialog_->setFileMode(QFileDialog::AnyFile);
+    } else {
+        dialog_->setAcceptMode(QFileDialog::AcceptSave);
+        dialog_->setFileMode(QFileDialog::AnyFile);
+    }
+    dialog_->setWindowModality(Qt::ApplicationModal);
+}
+
+namespace {
+// "*.rul" -> "*.[rR][uU][lL]": the file systems here tell case apart, the dialog should not.
+QString AnyCasePattern(const QString& pattern) {
+    QString out;
+    for (QChar c : pattern) {
+        if (c.isLetter() && c.toLower() != c.toUpper())
+            out += QStringLiteral("[") + c.toLower() + c.toUpper() + QStringLiteral("]");
+        else
+            out += c;
+    }
+    return out;
+}
+} // namespace
+
+void FileDialog::SetFilter(const QString& filter) {
+    const int bar = filter.indexOf('|');
+    const QString description = bar < 0 ? filter : filter.left(bar);
+    pattern_ = bar < 0 ? QString() : filter.mid(bar + 1);
+    dialog_->setNameFilter(description);
+}
+
+bool FileDialog::Execute() {
+    if (!fileName_.isEmpty()) {
+        const QFileInfo info(fileName_);
+        dialog_->setDirectory(info.absolutePath());
+        dialog_->selectFile(info.fileName());
+    } else {
+        dialog_->selectFile(QString());
+    }
+    if (!pattern_.isEmpty()) {
+        // The description shown stays as given; the list matches the pattern in any case.
+        if (auto* model = dialog_->findChild<QFileSystemModel*>())
+            model->setNameFilters(QStringList{AnyCasePattern(pattern_)});
+    }
+    if (dialog_->exec() != QDialog::Accepted) return false;
+    const QStringList files = dialog_->selectedFiles();
+    if (files.isEmpty()) return false;
+    fileName_ = files.first();
+    return true;
+}
+
+// ---- Help ----
+
+QString HelpDir;
+
+namespace {
+std::function<void(const QString&)>& HelpOpener() {
+    static std::function<void(const QString&)> opener;
+    return opener;
+}
+} // namespace
+
+QString ComputeHelpDir(const QString& exePath, QChar separator) {
+    const int i = exePath.lastIndexOf(separator) + 1; // 0: none
+    const QString programDir = i > 1 ? exePath.left(i - 1) : QString();
+    const int j = programDir.lastIndexOf(separator) + 1; // 0: none
+    return programDir.left(j) + QStringLiteral("Help") + separator;
+}
+
+void OpenHelpPage(const QString& page) {
+    const QString path = HelpDir + page;
+    if (HelpOpener()) {
+        HelpOpener()(path);
+        return;
+    }
+    // A relative HelpDir resolves against the current directory; the result says nothing
+    // about the page and is ignored.
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+}
+
+void SetHelpOpener(std::function<void(const QString& path)> opener) {
+    HelpOpener() = std::move(opener);
+}
+
+// ---- Hints ----
+
+void SetHint(QWidget* w, const QString& hint) {
+    w->setToolTip(hint);
+    w->setAccessibleName(hint);
+}
+
+} // namespace ui
