@@ -9,12 +9,12 @@
 #include <QVBoxLayout>
 
 #include "kb/text.h"
+#include "ui/Unit1.h"
 #include "ui/grid.h"
 #include "ui/platform.h"
 
-namespace ui {
-
 using namespace kb::literals;
+using namespace ui;
 
 TRulEdDlg* RulEdDlg = nullptr;
 
@@ -117,6 +117,8 @@ TRulEdDlg::TRulEdDlg(QWidget* parent) : Dialog(parent) {
 
     ClearGrids();
     FixSize();
+    // The main window's RefReshR fills this name box too.
+    if (Form1) Form1->RulEdNameBox = ComboBox1;
 }
 
 void TRulEdDlg::ClearGrids() {
@@ -203,5 +205,3 @@ void TRulEdDlg::Button1Click() {
 void TRulEdDlg::SyntaxError(const std::string& where) {
     ShowError(ToQ("Синтаксическая ошибка в "_w + where + " правила"_w));
 }
-
-} // namespace ui

@@ -13,19 +13,19 @@
 class QPushButton;
 
 namespace ui {
-
 class TStringGrid;
+}
 
-class TRulEdDlg : public Dialog {
+class TRulEdDlg : public ui::Dialog {
     Q_OBJECT
   public:
     explicit TRulEdDlg(QWidget* parent = nullptr);
 
     // The name box: the rule's name; enabled for a new rule, disabled while rule
     // (selected entry + 1) is edited. Its list is filled by the main window's RefReshR.
-    ComboBox* ComboBox1;
-    TStringGrid* SIf;   // premises: "объект", "значение"
-    TStringGrid* SThen; // conclusions: "объект", "значение", "кд"
+    ui::ComboBox* ComboBox1;
+    ui::TStringGrid* SIf;   // premises: "объект", "значение"
+    ui::TStringGrid* SThen; // conclusions: "объект", "значение", "кд"
     QPushButton* OKBtn;
     QPushButton* CancelBtn;
     QPushButton* Button1;
@@ -49,5 +49,3 @@ class TRulEdDlg : public Dialog {
 };
 
 extern TRulEdDlg* RulEdDlg;
-
-} // namespace ui

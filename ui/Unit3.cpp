@@ -12,9 +12,8 @@
 #include "kb/text.h"
 #include "ui/Unit1.h"
 
-namespace ui {
-
 using namespace kb::literals;
+using namespace ui;
 
 TAddDlg* AddDlg = nullptr;
 
@@ -114,5 +113,3 @@ void TAddDlg::CancelBtnClick() {
     AddEdit2->clear();
     hide();
 }
-
-} // namespace ui

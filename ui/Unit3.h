@@ -12,9 +12,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace ui {
-
-class TAddDlg : public Dialog {
+class TAddDlg : public ui::Dialog {
     Q_OBJECT
   public:
     explicit TAddDlg(QWidget* parent = nullptr);
@@ -37,5 +35,3 @@ class TAddDlg : public Dialog {
 };
 
 extern TAddDlg* AddDlg;
-
-} // namespace ui

@@ -25,8 +25,7 @@ using ui::Form1;
 namespace {
 
 const QString kTooBig = QStringLiteral("Warning: Указан слишком большой\r\nкоэффициент доверия!");
-const QString kNoRoom =
-    QStringLiteral("Warning: Данный объект больше не может\r\nиметь значений!");
+const QString kNoRoom = QStringLiteral("Warning: Данный объект больше не может\r\nиметь значений!");
 const QString kTooSmall =
     QStringLiteral("Warning: Указан слишком маленький\r\nкоэффициент доверия!");
 const QString kEmpty = QStringLiteral("Warning: Не все поля заполнены!");
@@ -40,17 +39,21 @@ void ShowObject(const std::string& name) {
 
 QStringList Values() {
     QStringList lines;
-    for (int i = 0; i < Form1->ListBox1->count(); ++i) lines << Form1->ListBox1->item(i)->text();
+    for (int i = 0; i < Form1->ListBox1->count(); ++i)
+        lines << Form1->ListBox1->item(i)->text();
     return lines;
 }
 
 QStringList Entries(ui::ComboBox* box) {
     QStringList entries;
-    for (int i = 0; i < box->Count(); ++i) entries << box->itemText(i);
+    for (int i = 0; i < box->Count(); ++i)
+        entries << box->itemText(i);
     return entries;
 }
 
-void OpenAddDialog() { QTest::mouseClick(Form1->ToolButton1, Qt::LeftButton); }
+void OpenAddDialog() {
+    QTest::mouseClick(Form1->ToolButton1, Qt::LeftButton);
+}
 
 void FillAndOk(const QString& value, const QString& cf) {
     AddDlg->AddEdit2->setText(value);
@@ -99,15 +102,33 @@ class FactsTest : public QObject {
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("cf");
         QTest::addColumn<QString>("warning");
-        QTest::newRow("no room, cf 0") << 100 << "x" << "d" << "0" << kNoRoom;
-        QTest::newRow("no room, cf 10") << 100 << "x" << "d" << "10" << kTooBig;
-        QTest::newRow("empty value") << 100 << "x" << "" << "10" << kEmpty;
-        QTest::newRow("empty name") << 0 << "" << "d" << "10" << kEmpty;
-        QTest::newRow("empty cf") << 0 << "x" << "d" << "" << kEmpty;
-        QTest::newRow("too big") << 70 << "x" << "d" << "31" << kTooBig;
-        QTest::newRow("zero") << 70 << "x" << "d" << "0" << kTooSmall;
-        QTest::newRow("negative") << 70 << "x" << "d" << "-5" << kTooSmall;
-        QTest::newRow("more than 100 for a new object") << 0 << "y" << "d" << "101" << kTooBig;
+        QTest::newRow("no room, cf 0") << 100 << "x"
+                                       << "d"
+                                       << "0" << kNoRoom;
+        QTest::newRow("no room, cf 10") << 100 << "x"
+                                        << "d"
+                                        << "10" << kTooBig;
+        QTest::newRow("empty value") << 100 << "x"
+                                     << ""
+                                     << "10" << kEmpty;
+        QTest::newRow("empty name") << 0 << ""
+                                    << "d"
+                                    << "10" << kEmpty;
+        QTest::newRow("empty cf") << 0 << "x"
+                                  << "d"
+                                  << "" << kEmpty;
+        QTest::newRow("too big") << 70 << "x"
+                                 << "d"
+                                 << "31" << kTooBig;
+        QTest::newRow("zero") << 70 << "x"
+                              << "d"
+                              << "0" << kTooSmall;
+        QTest::newRow("negative") << 70 << "x"
+                                  << "d"
+                                  << "-5" << kTooSmall;
+        QTest::newRow("more than 100 for a new object") << 0 << "y"
+                                                        << "d"
+                                                        << "101" << kTooBig;
     }
     void Warnings() {
         QFETCH(int, used);

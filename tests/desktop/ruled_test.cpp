@@ -25,8 +25,7 @@ namespace {
 const QString kEditor = QStringLiteral("Редактор правил");
 const QString kError = QStringLiteral("Ошибка!");
 
-kb::Rule MakeRule(const std::string& name, std::vector<kb::Prem> prems,
-                  std::vector<kb::Con> cons) {
+kb::Rule MakeRule(const std::string& name, std::vector<kb::Prem> prems, std::vector<kb::Con> cons) {
     kb::Rule r;
     r.Name = name;
     r.Prems = std::move(prems);
@@ -37,7 +36,8 @@ kb::Rule MakeRule(const std::string& name, std::vector<kb::Prem> prems,
 // Replaces the rule table and lets the rules tab show it, with entry `selected` chosen.
 void SetRules(const std::vector<kb::Rule>& rules, int selected = -1) {
     kb::ClearRules();
-    for (const kb::Rule& r : rules) kb::AppendRule(r);
+    for (const kb::Rule& r : rules)
+        kb::AppendRule(r);
     Form1->SelRule->Clear();
     Form1->RefReshR();
     if (selected >= 0) {
@@ -48,7 +48,8 @@ void SetRules(const std::vector<kb::Rule>& rules, int selected = -1) {
 
 std::vector<std::string> RuleNames() {
     std::vector<std::string> names;
-    for (int r = 1; r <= kb::RuleCount(); ++r) names.push_back(kb::Rules(r).Name);
+    for (int r = 1; r <= kb::RuleCount(); ++r)
+        names.push_back(kb::Rules(r).Name);
     return names;
 }
 
@@ -65,7 +66,9 @@ bool SameRule(const kb::Rule& a, const kb::Rule& b) {
     return true;
 }
 
-QString Cell(ui::TStringGrid* grid, int col, int row) { return ui::ToQ(grid->Cells(col, row)); }
+QString Cell(ui::TStringGrid* grid, int col, int row) {
+    return ui::ToQ(grid->Cells(col, row));
+}
 
 // Clicks a button after the current handler has returned: a click that opens a message box
 // must not run inside the step that answers the editor.
@@ -195,8 +198,8 @@ class RuleEditorTest : public QObject {
         QTest::newRow("last") << three << 2 << QStringList{"r1", "r2"} << 1;
         QTest::newRow("first") << three << 0 << QStringList{"r2", "r3"} << 0;
         QTest::newRow("only") << QStringList{"r1"} << 0 << QStringList{} << -1;
-        QTest::newRow("first of a name") << QStringList{"d", "x", "d"} << 2
-                                         << QStringList{"x", "d"} << 0;
+        QTest::newRow("first of a name")
+            << QStringList{"d", "x", "d"} << 2 << QStringList{"x", "d"} << 0;
     }
     void DeleteByNameMovesSelection() {
         QFETCH(QStringList, names);
@@ -204,11 +207,13 @@ class RuleEditorTest : public QObject {
         QFETCH(QStringList, left);
         QFETCH(int, nowSelected);
         std::vector<kb::Rule> rules;
-        for (const QString& n : names) rules.push_back(MakeRule(ui::FromQ(n), {{"a", "1"}}, {}));
+        for (const QString& n : names)
+            rules.push_back(MakeRule(ui::FromQ(n), {{"a", "1"}}, {}));
         SetRules(rules, selected);
         QTest::mouseClick(Form1->DelRBtn, Qt::LeftButton);
         QStringList now;
-        for (const std::string& n : RuleNames()) now << ui::ToQ(n);
+        for (const std::string& n : RuleNames())
+            now << ui::ToQ(n);
         QCOMPARE(now, left);
         QCOMPARE(Form1->SelRule->ItemIndex(), nowSelected);
         QCOMPARE(Form1->SelRule->Count(), left.size());
@@ -286,19 +291,20 @@ class RuleEditorTest : public QObject {
                     QTest::mouseClick(RulEdDlg->OKBtn, Qt::LeftButton);
                 })});
             QCOMPARE(kb::RuleCount(), 1);
-            QVERIFY(SameRule(kb::Rules(1),
-                             MakeRule("1", {{"a", ""}}, {{"x", "1", 10}, {"y", "3", cf},
-                                                         {"z", "4", 7}})));
+            QVERIFY(
+                SameRule(kb::Rules(1), MakeRule("1", {{"a", ""}},
+                                                {{"x", "1", 10}, {"y", "3", cf}, {"z", "4", 7}})));
             return;
         }
         test::BoxSeen seen;
-        Run(Form1->AddRBtn, {Editor([fill] {
-                                 fill();
-                                 ClickLater(RulEdDlg->OKBtn);
-                             }),
-                             test::Box(kError, &seen),
-                             Editor([] { RulEdDlg->CancelBtn->click(); })});
-        QCOMPARE(seen.text, QStringLiteral("Синтаксическая ошибка в заключениях (строка:3) правила"));
+        Run(Form1->AddRBtn,
+            {Editor([fill] {
+                 fill();
+                 ClickLater(RulEdDlg->OKBtn);
+             }),
+             test::Box(kError, &seen), Editor([] { RulEdDlg->CancelBtn->click(); })});
+        QCOMPARE(seen.text,
+                 QStringLiteral("Синтаксическая ошибка в заключениях (строка:3) правила"));
         QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QCOMPARE(kb::RuleCount(), 0);
     }
@@ -320,18 +326,18 @@ class RuleEditorTest : public QObject {
         QFETCH(bool, premise);
         QFETCH(QString, message);
         test::BoxSeen seen;
-        Run(Form1->AddRBtn, {Editor([=] {
-                                 RulEdDlg->ComboBox1->SetText(name);
-                                 // A premise row with an empty object counts for nothing.
-                                 RulEdDlg->SIf->SetCells(1, 1, "v");
-                                 if (premise) RulEdDlg->SIf->SetCells(0, 5, "a");
-                                 RulEdDlg->SThen->SetCells(0, 2, "x");
-                                 RulEdDlg->SThen->SetCells(1, 2, "1");
-                                 RulEdDlg->SThen->SetCells(2, 2, "x1");
-                                 ClickLater(RulEdDlg->OKBtn);
-                             }),
-                             test::Box(kError, &seen),
-                             Editor([] { RulEdDlg->CancelBtn->click(); })});
+        Run(Form1->AddRBtn,
+            {Editor([=] {
+                 RulEdDlg->ComboBox1->SetText(name);
+                 // A premise row with an empty object counts for nothing.
+                 RulEdDlg->SIf->SetCells(1, 1, "v");
+                 if (premise) RulEdDlg->SIf->SetCells(0, 5, "a");
+                 RulEdDlg->SThen->SetCells(0, 2, "x");
+                 RulEdDlg->SThen->SetCells(1, 2, "1");
+                 RulEdDlg->SThen->SetCells(2, 2, "x1");
+                 ClickLater(RulEdDlg->OKBtn);
+             }),
+             test::Box(kError, &seen), Editor([] { RulEdDlg->CancelBtn->click(); })});
         QCOMPARE(seen.text, message);
         QCOMPARE(kb::RuleCount(), 0);
     }
@@ -339,16 +345,17 @@ class RuleEditorTest : public QObject {
     void CancelAfterFailedOkKeepsRule() {
         SetRules(kThree, 1);
         test::BoxSeen seen;
-        Run(Form1->EdRBtn, {Editor([] {
-                                RulEdDlg->SIf->SetCells(0, 1, "");
-                                RulEdDlg->SIf->SetCells(0, 2, "");
-                                ClickLater(RulEdDlg->OKBtn);
-                            }),
-                            test::Box(kError, &seen),
-                            Editor([] { RulEdDlg->CancelBtn->click(); })});
+        Run(Form1->EdRBtn,
+            {Editor([] {
+                 RulEdDlg->SIf->SetCells(0, 1, "");
+                 RulEdDlg->SIf->SetCells(0, 2, "");
+                 ClickLater(RulEdDlg->OKBtn);
+             }),
+             test::Box(kError, &seen), Editor([] { RulEdDlg->CancelBtn->click(); })});
         QCOMPARE(seen.text, QStringLiteral("Синтаксическая ошибка в предпосылках правила"));
         QCOMPARE(kb::RuleCount(), 3);
-        for (int r = 1; r <= 3; ++r) QVERIFY(SameRule(kb::Rules(r), kThree[r - 1]));
+        for (int r = 1; r <= 3; ++r)
+            QVERIFY(SameRule(kb::Rules(r), kThree[r - 1]));
     }
 
     // A user types into the cells, moving with Tab, and presses Enter in the last cell: OK
@@ -405,8 +412,10 @@ class RuleEditorTest : public QObject {
     void LongRuleSurvivesEditing() {
         std::vector<kb::Prem> prems;
         std::vector<kb::Con> cons;
-        for (int i = 1; i <= 70; ++i) prems.push_back({"p" + kb::IntToStr(i), "v"});
-        for (int i = 1; i <= 65; ++i) cons.push_back({"c" + kb::IntToStr(i), "w", i});
+        for (int i = 1; i <= 70; ++i)
+            prems.push_back({"p" + kb::IntToStr(i), "v"});
+        for (int i = 1; i <= 65; ++i)
+            cons.push_back({"c" + kb::IntToStr(i), "w", i});
         const kb::Rule big = MakeRule("big", prems, cons);
         SetRules({big}, 0);
         Run(Form1->EdRBtn, {Editor([] {
@@ -415,9 +424,7 @@ class RuleEditorTest : public QObject {
                 QTest::mouseClick(RulEdDlg->OKBtn, Qt::LeftButton);
             })});
         QVERIFY(SameRule(kb::Rules(1), big));
-        Run(Form1->AddRBtn, {Editor([] {
-                QTest::mouseClick(RulEdDlg->OKBtn, Qt::LeftButton);
-            })});
+        Run(Form1->AddRBtn, {Editor([] { QTest::mouseClick(RulEdDlg->OKBtn, Qt::LeftButton); })});
         kb::Rule copy = big;
         copy.Name = "2";
         QVERIFY(SameRule(kb::Rules(2), copy));
