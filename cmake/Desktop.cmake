@@ -5,7 +5,11 @@ find_package(Qt6 REQUIRED COMPONENTS Widgets)
 file(GLOB KBUI_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp)
 file(GLOB KBUI_HEADERS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.h)
 add_library(kbui STATIC ${KBUI_SOURCES} ${KBUI_HEADERS}
-)
+  ${CMAKE_CURRENT_SOURCE_DIR}/resources/resources.qrc)
 set_target_properties(kbui PROPERTIES AUTOMOC ON AUTORCC ON)
 target_link_libraries(kbui PUBLIC kbcore Qt6::Widgets)
 
+
+add_executable(kbshell ${CMAKE_CURRENT_SOURCE_DIR}/app/kbshell.cpp)
+target_link_libraries(kbshell PRIVATE kbui)
+set_target_properties(kbshell PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

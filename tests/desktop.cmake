@@ -13,3 +13,4 @@ function(kb_qt_test name)
 endfunction()
 
 kb_qt_test(platform_tests desktop/platform_test.cpp desktop/driver.cpp)
+kb_qt_test(mainwindow_tests desktop/mainwindow_test.cpp desktop/driver.cpp desktop/fixture.cpp)

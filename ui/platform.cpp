@@ -24,6 +24,11 @@
 
 #include <exception>
 
+// The pictures live in the library's resources; a static library must register them itself.
+static void InitResources() {
+    Q_INIT_RESOURCE(resources);
+}
+
 namespace ui {
 
 // ---- Texts ----
@@ -57,6 +62,7 @@ QString AppTitle() {
 }
 
 void SetupApplication(QApplication& app) {
+    InitResources();
     auto* translator = new QTranslator(&app);
     if (translator->load(QStringLiteral("qtbase_ru"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
@@ -349,6 +355,15 @@ void OpenHelpPage(const QString& page) {
 
 void SetHelpOpener(std::function<void(const QString& path)> opener) {
     HelpOpener() = std::move(opener);
+}
+
+// ---- Busy cursor ----
+
+BusyCursor::BusyCursor() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+BusyCursor::~BusyCursor() {
+    QApplication::restoreOverrideCursor();
 }
 
 // ---- Hints ----

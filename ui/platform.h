@@ -20,6 +20,7 @@
 //  - FileDialog: the file-open or file-save dialog of a window, Qt's own dialog with a filter in
 //    the "description|pattern" form, opening with the name last chosen in it.
 //  - Help: HelpDir, its computation from the executable's path, and OpenHelpPage.
+//  - BusyCursor for long commands; SetHint for a control's hint.
 //
 // It knows nothing of the knowledge base or of any particular window.
 #pragma once
@@ -210,6 +211,17 @@ QString ComputeHelpDir(const QString& exePath, QChar separator = QChar('/'));
 void OpenHelpPage(const QString& page);
 // Replaces how a page path is opened (tests record it); an empty opener restores the desktop's.
 void SetHelpOpener(std::function<void(const QString& path)> opener);
+
+// ---- Busy cursor ----
+
+// Shows the busy cursor for as long as it lives (long loads and refreshes).
+class BusyCursor {
+  public:
+    BusyCursor();
+    ~BusyCursor();
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
 
 // ---- Hints ----
 

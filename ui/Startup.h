@@ -1,0 +1,11 @@
+// Start-up and end of the desktop program: the seven windows, created in the fixed order (the
+// main window first, whose creation computes HelpDir; then the dialogs, hidden), the AskValue
+// hook installed, and the windows destroyed at exit.
+#pragma once
+
+namespace ui {
+
+void CreateWindows();
+void DestroyWindows();
+
+} // namespace ui

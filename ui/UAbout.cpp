@@ -1,0 +1,61 @@
+#include "ui/UAbout.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBlockFormat>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+TAboutBox* AboutBox = nullptr;
+
+TAboutBox::TAboutBox() {
+    setObjectName("AboutBox");
+    setWindowTitle(QStringLiteral("О программе"));
+    auto* panel = new QFrame(this);
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Sunken);
+    panel->setLineWidth(2);
+    ProductName = new QLabel(QStringLiteral("Оболочка экспертной системы"), panel);
+    ProductName->setObjectName("ProductName");
+    ProductName->setAlignment(Qt::AlignCenter);
+    QFont title = ProductName->font();
+    title.setBold(true);
+    title.setPointSize(title.pointSize() + 2);
+    ProductName->setFont(title);
+
+    Comments = new QPlainTextEdit(panel);
+    Comments->setObjectName("Comments");
+    Comments->setReadOnly(true);
+    Comments->setFrameShape(QFrame::NoFrame);
+    Comments->setFixedSize(260, 96);
+    Comments->setPlainText(QStringLiteral("Оболочка для построения экспертных систем\n"
+                                          "на продукционных правилах\n"
+                                          "с коэффициентами доверия.\n\n"
+                                          "Разработка: коллектив авторов проекта."));
+    QTextCursor all(Comments->document());
+    all.select(QTextCursor::Document);
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignHCenter);
+    all.mergeBlockFormat(centred);
+    QPalette menuColour = Comments->palette();
+    menuColour.setColor(QPalette::Base, palette().color(QPalette::Window));
+    Comments->setPalette(menuColour);
+
+    auto* inside = new QVBoxLayout(panel);
+    inside->setContentsMargins(12, 12, 12, 12);
+    inside->setSpacing(10);
+    inside->addWidget(ProductName);
+    inside->addWidget(Comments);
+
+    OKButton = new QPushButton(QStringLiteral("OK"), this);
+    OKButton->setObjectName("OKButton");
+    OKButton->setDefault(true);
+    OKButton->setFixedWidth(75);
+    auto* column = new QVBoxLayout(this);
+    column->addWidget(panel);
+    column->addWidget(OKButton, 0, Qt::AlignHCenter);
+    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+    FixSize();
+}

@@ -1,0 +1,21 @@
+// The about box AboutBox ("О программе"): the program's title and the authors' credits. It has
+// no handlers of its own and changes no data.
+#pragma once
+
+#include "ui/platform.h"
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+class TAboutBox : public ui::Dialog {
+    Q_OBJECT
+  public:
+    TAboutBox();
+
+    QLabel* ProductName;
+    QPlainTextEdit* Comments; // the credits
+    QPushButton* OKButton;
+};
+
+extern TAboutBox* AboutBox;

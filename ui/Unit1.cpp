@@ -1,0 +1,628 @@
+#include "ui/Unit1.h"
+
+#include "files/factsfile.h"
+#include "files/rulesfile.h"
+#include "inference/engine.h"
+#include "kb/kb.h"
+#include "kb/text.h"
+#include "ui/UAbout.h"
+#include "ui/Unit2.h"
+#include "ui/Unit7.h"
+#include "ui/Unit8.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+
+using namespace kb::literals;
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+constexpr int kClientWidth = 418;
+constexpr int kClientHeight = 422;
+
+QLabel* MakeLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    return label;
+}
+
+QPlainTextEdit* MakeMemo(const char* name, QWidget* parent) {
+    auto* memo = new QPlainTextEdit(parent);
+    memo->setObjectName(name);
+    memo->setReadOnly(true);
+    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    return memo;
+}
+
+QPushButton* MakeButton(const char* name, const QString& caption, QWidget* parent,
+                        const QRect& geometry) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setGeometry(geometry);
+    return button;
+}
+
+} // namespace
+
+TForm1::TForm1()
+    : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                               Qt::WindowCloseButtonHint),
+      OpenDialog(this, ui::FileDialog::Kind::Open), SaveDialog(this, ui::FileDialog::Kind::Save) {
+    setObjectName("Form1");
+    setWindowTitle(QStringLiteral("Оболочка экспертной системы"));
+    auto* client = new QWidget(this);
+    client->setFixedSize(kClientWidth, kClientHeight);
+    setCentralWidget(client);
+
+    Image2 = new QLabel(client);
+    Image2->setObjectName("Image2");
+    Image2->setGeometry(0, 0, kClientWidth, kClientHeight);
+    Image2->setPixmap(QPixmap(QStringLiteral(":/background.jpg")));
+    Image2->setScaledContents(true);
+
+    BuildGoalArea(client);
+    PageControl1 = new QTabWidget(client);
+    PageControl1->setObjectName("PageControl1");
+    PageControl1->setGeometry(4, 4, 230, 414);
+    BuildRulesTab();
+    BuildFactsTab();
+    BuildQuestionsTab();
+    PageControl1->setCurrentIndex(0);
+    BuildMenu();
+    SetTabOrder();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    ClearBtn->setFocus();
+    FormCreate();
+}
+
+void TForm1::BuildGoalArea(QWidget* client) {
+    const int x = 240, w = 174;
+    Label11 = MakeLabel(QStringLiteral("Цель:"), client);
+    Label11->setObjectName("Label11");
+    Label11->setGeometry(x, 26, w, 18);
+    Edit1 = new QLineEdit(client);
+    Edit1->setObjectName("Edit1");
+    Edit1->setGeometry(x, 46, w, 24);
+    Label11->setBuddy(Edit1);
+    GoalBtn = MakeButton("GoalBtn", QStringLiteral("Достижение цели"), client, {x, 80, w, 28});
+    Button1 =
+        MakeButton("Button1", QStringLiteral("Просмотреть объяснения"), client, {x, 114, w, 28});
+    HelpBtn = MakeButton("HelpBtn", QStringLiteral("Вызов справки"), client, {x, 148, w, 28});
+
+    Image1 = new QToolButton(client);
+    Image1->setObjectName("Image1");
+    Image1->setGeometry(x + (w - 79) / 2, 196, 79, 104);
+    Image1->setIcon(QIcon(QStringLiteral(":/help.png")));
+    Image1->setIconSize(QSize(75, 100));
+    Image1->setAutoRaise(true);
+    Image1->setFocusPolicy(Qt::NoFocus); // the button "Вызов справки" does the same by keyboard
+    Image1->setCursor(Qt::PointingHandCursor);
+    ui::SetHint(Image1, QStringLiteral("Вызов содержания справки"));
+
+    ClearBtn = MakeButton("ClearBtn", QStringLiteral("Очистить базу знаний"), client,
+                          {x, kClientHeight - 36, w, 28});
+
+    ui::OnEvent(GoalBtn, &QPushButton::clicked, this, &TForm1::GoalBtnClick);
+    ui::OnEvent(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    ui::OnEvent(HelpBtn, &QPushButton::clicked, this, &TForm1::HelpBtnClick);
+    ui::OnEvent(Image1, &QToolButton::clicked, this, &TForm1::HelpBtnClick);
+    ui::OnEvent(ClearBtn, &QPushButton::clicked, this, &TForm1::ClearBtnClick);
+}
+
+QToolButton* TForm1::AddToolButton(QToolBar* bar, const char* name, const char* icon,
+                                   const QString& hint, void (TForm1::*handler)()) {
+    auto* button = new QToolButton(bar);
+    button->setObjectName(name);
+    button->setIcon(QIcon(QStringLiteral(":/icons/") + icon + QStringLiteral(".png")));
+    button->setIconSize(QSize(16, 16));
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::TabFocus);
+    ui::SetHint(button, hint);
+    bar->addWidget(button);
+    if (handler) ui::OnEvent(button, &QToolButton::clicked, this, handler);
+    return button;
+}
+
+namespace {
+QToolBar* MakeToolBar(const char* name, QWidget* tab) {
+    auto* bar = new QToolBar(tab);
+    bar->setObjectName(name);
+    bar->setIconSize(QSize(16, 16));
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->addSeparator();
+    return bar;
+}
+
+QVBoxLayout* TabLayout(QWidget* tab, QToolBar* bar) {
+    auto* column = new QVBoxLayout(tab);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    column->addWidget(bar);
+    return column;
+}
+
+// The controls below a tab's tool bar, with a margin.
+QVBoxLayout* TabBody(QVBoxLayout* column) {
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(6, 4, 6, 6);
+    body->setSpacing(3);
+    column->addLayout(body, 1);
+    return body;
+}
+} // namespace
+
+void TForm1::BuildRulesTab() {
+    TabSheet1 = new QWidget;
+    TabSheet1->setObjectName("TabSheet1");
+    ToolBar1 = MakeToolBar("ToolBar1", TabSheet1);
+    AddRBtn = AddToolButton(ToolBar1, "AddRBtn", "new", QStringLiteral("Добавить правило"),
+                            &TForm1::AddRBtnClick);
+    RdRBtn = AddToolButton(ToolBar1, "RdRBtn", "open", QStringLiteral("Загрузить правила из файла"),
+                           &TForm1::RdRBtnClick);
+    SvRBtn = AddToolButton(ToolBar1, "SvRBtn", "save", QStringLiteral("Выгрузить правила в файл"),
+                           &TForm1::SvRBtnClick);
+    ToolButton10 = AddToolButton(ToolBar1, "ToolButton10", "saveas",
+                                 QStringLiteral("Выгрузить правила в другой файл"),
+                                 &TForm1::ToolButton10Click);
+    ToolBar1->addSeparator();
+    EdRBtn = AddToolButton(ToolBar1, "EdRBtn", "edit", QStringLiteral("Редактировать правило"),
+                           &TForm1::EdRBtnClick);
+    DelRBtn = AddToolButton(ToolBar1, "DelRBtn", "delete", QStringLiteral("Удалить правило"),
+                            &TForm1::DelRBtnClick);
+    ToolBar1->addSeparator();
+    ToolButton29 = AddToolButton(ToolBar1, "ToolButton29", "help", QStringLiteral("Вызов справки"),
+                                 &TForm1::ToolButton29Click);
+    EdRBtn->setEnabled(false);
+    DelRBtn->setEnabled(false);
+
+    auto* body = TabBody(TabLayout(TabSheet1, ToolBar1));
+    SelRule = new ui::ComboBox(TabSheet1);
+    SelRule->setObjectName("SelRule");
+    Memo1 = MakeMemo("Memo1", TabSheet1);
+    Memo2 = MakeMemo("Memo2", TabSheet1);
+    auto* nameLabel = MakeLabel(QStringLiteral("Имя правила"), TabSheet1);
+    auto* ifLabel = MakeLabel(QStringLiteral("Если"), TabSheet1);
+    auto* thenLabel = MakeLabel(QStringLiteral("То"), TabSheet1);
+    nameLabel->setBuddy(SelRule);
+    ifLabel->setBuddy(Memo1);
+    thenLabel->setBuddy(Memo2);
+    body->addWidget(nameLabel);
+    body->addWidget(SelRule);
+    body->addSpacing(4);
+    body->addWidget(ifLabel);
+    body->addWidget(Memo1, 1);
+    body->addSpacing(4);
+    body->addWidget(thenLabel);
+    body->addWidget(Memo2, 1);
+    ui::OnEvent(SelRule, &ui::ComboBox::Chosen, this, &TForm1::SelRuleClick);
+    PageControl1->addTab(TabSheet1, QStringLiteral("Правила"));
+}
+
+void TForm1::BuildFactsTab() {
+    TabSheet2 = new QWidget;
+    TabSheet2->setObjectName("TabSheet2");
+    ToolBar2 = MakeToolBar("ToolBar2", TabSheet2);
+    ToolButton1 = AddToolButton(ToolBar2, "ToolButton1", "new", QStringLiteral("Добавить факт"),
+                                &TForm1::AddFBtnClick);
+    ToolButton2 = AddToolButton(ToolBar2, "ToolButton2", "open",
+                                QStringLiteral("Загрузить факты из файла"), &TForm1::RdFBtnClick);
+    SvFBtn = AddToolButton(ToolBar2, "SvFBtn", "save", QStringLiteral("Выгрузить факты в файл"),
+                           &TForm1::SvFBtnClick);
+    ToolButton4 =
+        AddToolButton(ToolBar2, "ToolButton4", "saveas",
+                      QStringLiteral("Выгрузить факты в другой файл"), &TForm1::ToolButton4Click);
+    ToolBar2->addSeparator();
+    ToolButton21 =
+        AddToolButton(ToolBar2, "ToolButton21", "delete", QStringLiteral("Удалить выделенный факт"),
+                      &TForm1::ToolButton21Click);
+    ToolButton22 = AddToolButton(ToolBar2, "ToolButton22", "deleteall",
+                                 QStringLiteral("Удалить все факты для выделенного объекта"),
+                                 &TForm1::ToolButton22Click);
+    ToolBar2->addSeparator();
+    ClearFcts = AddToolButton(ToolBar2, "ClearFcts", "clear",
+                              QStringLiteral("Очистить базу фактов!"), &TForm1::ClearFctsClick);
+    ToolBar2->addSeparator();
+    ToolButton28 = AddToolButton(ToolBar2, "ToolButton28", "help", QStringLiteral("Вызов справки"),
+                                 &TForm1::ToolButton28Click);
+
+    auto* body = TabBody(TabLayout(TabSheet2, ToolBar2));
+    ComboBox1 = new ui::ComboBox(TabSheet2);
+    ComboBox1->setObjectName("ComboBox1");
+    ListBox1 = new QListWidget(TabSheet2);
+    ListBox1->setObjectName("ListBox1");
+    ui::SetupListBox(ListBox1);
+    auto* objLabel = MakeLabel(QStringLiteral("Объект"), TabSheet2);
+    auto* valLabel = MakeLabel(QStringLiteral("Значение"), TabSheet2);
+    objLabel->setBuddy(ComboBox1);
+    valLabel->setBuddy(ListBox1);
+    body->addWidget(objLabel);
+    body->addWidget(ComboBox1);
+    body->addSpacing(4);
+    body->addWidget(valLabel);
+    body->addWidget(ListBox1, 1);
+    ui::OnEvent(ComboBox1, &ui::ComboBox::Chosen, this, &TForm1::RefReshM);
+    PageControl1->addTab(TabSheet2, QStringLiteral("Факты"));
+}
+
+void TForm1::BuildQuestionsTab() {
+    TabSheet3 = new QWidget;
+    TabSheet3->setObjectName("TabSheet3");
+    ToolBar3 = MakeToolBar("ToolBar3", TabSheet3);
+    ToolButton12 =
+        AddToolButton(ToolBar3, "ToolButton12", "new", QStringLiteral("Добавить вопрос"), nullptr);
+    ToolButton12->setEnabled(false); // questions are added through "It!"
+    ToolButton13 =
+        AddToolButton(ToolBar3, "ToolButton13", "open",
+                      QStringLiteral("Загрузить вопросы из файла"), &TForm1::RdQBtnClick);
+    SvQBtn = AddToolButton(ToolBar3, "SvQBtn", "save", QStringLiteral("Выгрузить вопросы в файл"),
+                           &TForm1::SvQBtnClick);
+    ToolButton15 = AddToolButton(ToolBar3, "ToolButton15", "saveas",
+                                 QStringLiteral("Выгрузить вопросы в другой файл"),
+                                 &TForm1::ToolButton15Click);
+    ToolBar3->addSeparator();
+    ToolButton31 = AddToolButton(ToolBar3, "ToolButton31", "help", QStringLiteral("Вызов справки"),
+                                 &TForm1::ToolButton31Click);
+
+    auto* body = TabBody(TabLayout(TabSheet3, ToolBar3));
+    ComboBox2 = new ui::ComboBox(TabSheet3);
+    ComboBox2->setObjectName("ComboBox2");
+    Edit2 = new QLineEdit(TabSheet3);
+    Edit2->setObjectName("Edit2");
+    AddQBtn = new QPushButton(QStringLiteral("It!"), TabSheet3);
+    AddQBtn->setObjectName("AddQBtn");
+    AddQBtn->setAutoDefault(false);
+    AddQBtn->setFixedWidth(40);
+    ui::SetHint(AddQBtn, QStringLiteral("Применить"));
+    auto* objLabel = MakeLabel(QStringLiteral("Объект"), TabSheet3);
+    auto* questionLabel = MakeLabel(QStringLiteral("Вопрос"), TabSheet3);
+    objLabel->setBuddy(ComboBox2);
+    questionLabel->setBuddy(Edit2);
+    auto* questionRow = new QHBoxLayout;
+    questionRow->setSpacing(4);
+    questionRow->addWidget(Edit2, 1);
+    questionRow->addWidget(AddQBtn);
+    body->addWidget(objLabel);
+    body->addWidget(ComboBox2);
+    body->addSpacing(4);
+    body->addWidget(questionLabel);
+    body->addLayout(questionRow);
+    body->addStretch(1);
+    ui::OnEvent(ComboBox2, &ui::ComboBox::Chosen, this, &TForm1::RefReshM);
+    ui::OnEvent(AddQBtn, &QPushButton::clicked, this, &TForm1::AddQBtnClick);
+    PageControl1->addTab(TabSheet3, QStringLiteral("Вопросы"));
+}
+
+void TForm1::BuildMenu() {
+    QMenu* IFile = menuBar()->addMenu(QStringLiteral("Файл"));
+    IFile->setObjectName("IFile");
+    IClear = IFile->addAction(QStringLiteral("Очистить базу знаний"));
+    IClear->setObjectName("IClear");
+    IExit = IFile->addAction(QStringLiteral("Выход"));
+    IExit->setObjectName("IExit");
+    QMenu* IHelp = menuBar()->addMenu(QStringLiteral("Справка"));
+    IHelp->setObjectName("IHelp");
+    IH = IHelp->addAction(QStringLiteral("Справка"));
+    IH->setObjectName("IH");
+    IAbout = IHelp->addAction(QStringLiteral("О..."));
+    IAbout->setObjectName("IAbout");
+    ui::OnEvent(IClear, &QAction::triggered, this, &TForm1::ClearBtnClick);
+    ui::OnEvent(IExit, &QAction::triggered, this, &TForm1::IExitClick);
+    ui::OnEvent(IH, &QAction::triggered, this, &TForm1::HelpBtnClick);
+    ui::OnEvent(IAbout, &QAction::triggered, this, &TForm1::IAboutClick);
+}
+
+// The window's keyboard order: the goal area from the bottom button up, then the tabs; inside
+// each tab its tool bar first.
+void TForm1::SetTabOrder() {
+    const QList<QWidget*> order = {
+        ClearBtn,     Edit1,        GoalBtn,      Button1,     HelpBtn,  PageControl1, AddRBtn,
+        RdRBtn,       SvRBtn,       ToolButton10, EdRBtn,      DelRBtn,  ToolButton29, SelRule,
+        Memo1,        Memo2,        ToolButton1,  ToolButton2, SvFBtn,   ToolButton4,  ToolButton21,
+        ToolButton22, ClearFcts,    ToolButton28, ComboBox1,   ListBox1, ToolButton12, ToolButton13,
+        SvQBtn,       ToolButton15, ToolButton31, ComboBox2,   Edit2,    AddQBtn};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+void TForm1::FormCreate() {
+    ui::HelpDir = ui::ComputeHelpDir(QApplication::applicationFilePath());
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    // Closing the main window ends the program, whatever other window is open.
+    event->accept();
+    QCoreApplication::quit();
+}
+
+// ---- Refresh procedures ----
+
+void TForm1::RefReshR() {
+    ui::BusyCursor busy;
+    const QString text = SelRule->Text();
+    const int index = SelRule->ItemIndex();
+    SelRule->Clear();
+    if (RulEdNameBox) {
+        RulEdNameBox->Clear();
+        RulEdNameBox->SetText(QStringLiteral("1"));
+    }
+    if (kb::RuleCount() == 0) {
+        EdRBtn->setEnabled(false);
+        DelRBtn->setEnabled(false);
+        return;
+    }
+    QStringList names;
+    names.reserve(kb::RuleCount());
+    for (std::int32_t k = 1; k <= kb::RuleCount(); ++k)
+        names << ui::ToQ(kb::Rules(k).Name);
+    SelRule->AddItems(names);
+    if (RulEdNameBox) RulEdNameBox->AddItems(names);
+    const int selected = text.isEmpty() ? 0 : index;
+    SelRule->SetText(text.isEmpty() ? names.first() : text);
+    SelRule->SetItemIndex(selected);
+    if (RulEdNameBox) {
+        RulEdNameBox->SetItemIndex(selected);
+        RulEdNameBox->SetText(ui::ToQ(kb::IntToStr(kb::RuleCount() + 1)));
+    }
+    EdRBtn->setEnabled(true);
+    DelRBtn->setEnabled(true);
+    SelRuleClick();
+}
+
+void TForm1::SelRuleClick() {
+    Memo1->clear();
+    Memo2->clear();
+    const std::int32_t r = SelRule->ItemIndex() + 1;
+    if (r < 1 || r > kb::RuleCount()) return;
+    const kb::Rule& rule = kb::Rules(r);
+    QStringList premises, conclusions;
+    for (std::int32_t j = 1; j <= rule.PremCount(); ++j) {
+        const kb::Prem& p = rule.Prems[j - 1];
+        std::string line = p.ObjName + "=" + p.Value;
+        if (j < rule.PremCount()) line += " и"_w;
+        premises << ui::ToQ(line);
+    }
+    for (std::int32_t j = 1; j <= rule.ConCount(); ++j) {
+        const kb::Con& c = rule.Cons[j - 1];
+        std::string line = c.ObjName + "=" + c.Value + " (" + kb::IntToStr(c.Cf) + "%)";
+        if (j < rule.ConCount()) line += " и"_w;
+        conclusions << ui::ToQ(line);
+    }
+    ui::SetMemoLines(Memo1, premises);
+    ui::SetMemoLines(Memo2, conclusions);
+}
+
+void TForm1::RefReshCB() {
+    ui::BusyCursor busy;
+    const QString text1 = ComboBox1->Text();
+    const QString text2 = ComboBox2->Text();
+    ComboBox1->Clear();
+    ComboBox2->Clear();
+    QStringList names;
+    names.reserve(kb::ObjCount());
+    for (std::int32_t k = 1; k <= kb::ObjCount(); ++k)
+        names << ui::ToQ(kb::Objs(k).Name);
+    ComboBox1->AddItems(names);
+    ComboBox2->AddItems(names);
+    ComboBox1->SetText(text1);
+    ComboBox2->SetText(text2);
+    RefReshM();
+}
+
+void TForm1::RefReshM() {
+    Edit2->clear();
+    ListBox1->clear();
+    if (kb::ObjCount() == 0) return;
+    std::int32_t k = kb::FindObj(ui::FromQ(ComboBox1->Text()));
+    if (k < 1) k = kb::ObjCount();
+    const kb::Obj& obj = kb::Objs(k);
+    ComboBox1->SetText(ui::ToQ(obj.Name));
+    QStringList lines;
+    for (const kb::Val& v : obj.Vals)
+        lines << ui::ToQ(v.Value + " (" + kb::IntToStr(v.Cf) + "%)");
+    ui::SetListLines(ListBox1, lines);
+    std::int32_t n = kb::FindObj(ui::FromQ(ComboBox2->Text()));
+    if (n < 1) n = kb::ObjCount();
+    ComboBox2->SetText(ui::ToQ(kb::Objs(n).Name));
+    Edit2->setText(ui::ToQ(kb::Objs(n).Question));
+}
+
+// ---- Commands of the goal area and the menu ----
+
+void TForm1::GoalBtnClick() {
+    const std::string goal = ui::FromQ(Edit1->text());
+    const kb::ConsultResult result = kb::Consult(goal);
+    if (!result.GoalGiven) {
+        ui::ShowError(QStringLiteral("Требуется ввести цель"));
+        return;
+    }
+    Itog->Edit1->setText(ui::ToQ(goal));
+    QStringList lines;
+    for (const std::string& line : result.Lines)
+        lines << ui::ToQ(line);
+    ui::SetMemoLines(Itog->Memo1, lines);
+    Itog->ShowModal();
+    RefReshCB();
+}
+
+void TForm1::Button1Click() {
+    ConsDlg->ShowModal();
+}
+
+void TForm1::HelpBtnClick() {
+    ui::OpenHelpPage(QStringLiteral("work.html"));
+}
+
+void TForm1::ClearBtnClick() {
+    if (!ui::AskYesNo(QStringLiteral("Точно хотите очистить всю базу знаний?"))) return;
+    RulFile.clear();
+    FctFile.clear();
+    QstFile.clear();
+    kb::ClearRules();
+    kb::ClearObjects();
+    ComboBox1->Clear();
+    ComboBox2->Clear();
+    SelRule->Clear();
+    Memo1->clear();
+    Memo2->clear();
+    ListBox1->clear();
+    Edit2->clear();
+    EdRBtn->setEnabled(false);
+    DelRBtn->setEnabled(false);
+}
+
+void TForm1::IExitClick() {
+    close();
+}
+
+void TForm1::IAboutClick() {
+    AboutBox->ShowModal();
+}
+
+// ---- File commands ----
+
+namespace {
+
+// What the three kinds of knowledge-base file differ in.
+struct FileKind {
+    std::string TForm1::*remembered;
+    const char* filter;
+    const char* extension;
+    void (*read)(const std::string&);
+    void (*write)(const std::string&);
+    void (TForm1::*refresh)();
+};
+
+const FileKind kRules{&TForm1::RulFile, "Файл с правилами (*.rul)|*.rul",
+                      ".rul",           &kb::ReadRules,
+                      &kb::WriteRules,  &TForm1::RefReshR};
+const FileKind kFacts{&TForm1::FctFile, "Файл с фактами (*.fct)|*.fct",
+                      ".fct",           &kb::ReadFacts,
+                      &kb::WriteFacts,  &TForm1::RefReshCB};
+const FileKind kQuestions{&TForm1::QstFile,
+                          "Файл с вопросами (*.qst)|*.qst",
+                          ".qst",
+                          &kb::ReadQuestions,
+                          &kb::WriteQuestions,
+                          &TForm1::RefReshCB};
+
+// The file is appended to what is loaded; the name is remembered before the file is opened, so
+// it stays remembered when the reading fails.
+void LoadFile(TForm1& form, const FileKind& kind) {
+    form.OpenDialog.SetFilter(QString::fromUtf8(kind.filter));
+    if (!form.OpenDialog.Execute()) return;
+    form.*kind.remembered = form.OpenDialog.Path();
+    ui::BusyCursor busy;
+    kind.read(form.*kind.remembered);
+    (form.*kind.refresh)();
+}
+
+// Writes the whole table to the remembered file, asking for a name only when none is
+// remembered; a chosen name without any "." gets the kind's extension.
+void SaveFile(TForm1& form, const FileKind& kind) {
+    std::string& name = form.*kind.remembered;
+    if (name.empty()) {
+        form.SaveDialog.SetFilter(QString::fromUtf8(kind.filter));
+        if (!form.SaveDialog.Execute()) return;
+        name = form.SaveDialog.Path();
+        if (name.find('.') == std::string::npos) name += kind.extension;
+    }
+    ui::BusyCursor busy;
+    kind.write(name);
+}
+
+void SaveFileAs(TForm1& form, const FileKind& kind) {
+    (form.*kind.remembered).clear();
+    SaveFile(form, kind);
+}
+
+} // namespace
+
+void TForm1::RdRBtnClick() {
+    LoadFile(*this, kRules);
+}
+void TForm1::SvRBtnClick() {
+    SaveFile(*this, kRules);
+}
+void TForm1::ToolButton10Click() {
+    SaveFileAs(*this, kRules);
+}
+void TForm1::RdFBtnClick() {
+    LoadFile(*this, kFacts);
+}
+void TForm1::SvFBtnClick() {
+    SaveFile(*this, kFacts);
+}
+void TForm1::ToolButton4Click() {
+    SaveFileAs(*this, kFacts);
+}
+void TForm1::RdQBtnClick() {
+    LoadFile(*this, kQuestions);
+}
+void TForm1::SvQBtnClick() {
+    SaveFile(*this, kQuestions);
+}
+void TForm1::ToolButton15Click() {
+    SaveFileAs(*this, kQuestions);
+}
+
+// ---- Help buttons of the tabs ----
+
+void TForm1::ToolButton29Click() {
+    ui::OpenHelpPage(QStringLiteral("ruled.html"));
+}
+void TForm1::ToolButton28Click() {
+    ui::OpenHelpPage(QStringLiteral("fcted.html"));
+}
+void TForm1::ToolButton31Click() {
+    ui::OpenHelpPage(QStringLiteral("qsted.html"));
+}
+
+// ---- Rule editor, add-fact dialog, fact and question editing ----
+
+void TForm1::AddRBtnClick() {
+    // Filled in with the rule editor.
+}
+
+void TForm1::EdRBtnClick() {
+    // Filled in with the rule editor.
+}
+
+void TForm1::DelRBtnClick() {
+    // Filled in with the rule editor.
+}
+
+void TForm1::AddFBtnClick() {
+    // Filled in with the add-fact dialog.
+}
+
+void TForm1::ToolButton21Click() {
+    // Filled in with the editing of facts.
+}
+
+void TForm1::ToolButton22Click() {
+    // Filled in with the editing of facts.
+}
+
+void TForm1::ClearFctsClick() {
+    // Filled in with the editing of facts.
+}
+
+void TForm1::AddQBtnClick() {
+    // Filled in with the editing of questions.
+}

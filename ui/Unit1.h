@@ -1,0 +1,154 @@
+// The main window Form1: the goal area (consultation, explanation, help, clearing the knowledge
+// base), the menu, and the three tabs "Правила", "Факты", "Вопросы" with their tool bars.
+//
+// The window holds no knowledge of its own: its lists are views of the knowledge-base tables,
+// rebuilt by the refresh procedures RefReshR, SelRuleClick, RefReshCB and RefReshM after every
+// command that changed the tables. This unit also holds the nine file commands with the
+// remembered file names, the consultation command GoalBtnClick, the help commands and HelpDir.
+// The rule editor, the add-fact dialog and the commands that edit facts and questions by hand
+// live in their own units; their tool buttons are placed here.
+#pragma once
+
+#include "ui/platform.h"
+
+#include <QMainWindow>
+
+#include <string>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QToolBar;
+class QToolButton;
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+  public:
+    TForm1();
+
+    // ---- Controls (names as the handlers use them) ----
+    // Goal area
+    QLabel* Label11;
+    QLineEdit* Edit1; // the goal field
+    QPushButton* GoalBtn;
+    QPushButton* Button1; // "Просмотреть объяснения"
+    QPushButton* HelpBtn;
+    QToolButton* Image1; // the help picture
+    QPushButton* ClearBtn;
+    QLabel* Image2; // the background picture
+    // Tabs
+    QTabWidget* PageControl1;
+    QWidget* TabSheet1;
+    QWidget* TabSheet2;
+    QWidget* TabSheet3;
+    // Rules tab
+    QToolBar* ToolBar1;
+    QToolButton* AddRBtn;
+    QToolButton* RdRBtn;
+    QToolButton* SvRBtn;
+    QToolButton* ToolButton10;
+    QToolButton* EdRBtn;
+    QToolButton* DelRBtn;
+    QToolButton* ToolButton29;
+    ui::ComboBox* SelRule;
+    QPlainTextEdit* Memo1; // premises of the selected rule
+    QPlainTextEdit* Memo2; // conclusions of the selected rule
+    // Facts tab
+    QToolBar* ToolBar2;
+    QToolButton* ToolButton1;
+    QToolButton* ToolButton2;
+    QToolButton* SvFBtn;
+    QToolButton* ToolButton4;
+    QToolButton* ToolButton21;
+    QToolButton* ToolButton22;
+    QToolButton* ClearFcts;
+    QToolButton* ToolButton28;
+    ui::ComboBox* ComboBox1; // object of the facts tab
+    QListWidget* ListBox1;   // its values
+    // Questions tab
+    QToolBar* ToolBar3;
+    QToolButton* ToolButton12;
+    QToolButton* ToolButton13;
+    QToolButton* SvQBtn;
+    QToolButton* ToolButton15;
+    QToolButton* ToolButton31;
+    ui::ComboBox* ComboBox2; // object of the questions tab
+    QLineEdit* Edit2;        // its question
+    QPushButton* AddQBtn;
+    // Menu
+    QAction* IClear;
+    QAction* IExit;
+    QAction* IH;
+    QAction* IAbout;
+    // The file dialogs of the file commands
+    ui::FileDialog OpenDialog;
+    ui::FileDialog SaveDialog;
+
+    // The rule editor's name box, which RefReshR fills too; set when the rule editor is
+    // created (null before: RefReshR then leaves it out).
+    ui::ComboBox* RulEdNameBox = nullptr;
+
+    // Remembered file names (full paths, empty for none).
+    std::string RulFile, FctFile, QstFile;
+
+    // ---- Refresh procedures ----
+    void RefReshR();
+    void SelRuleClick();
+    void RefReshCB();
+    void RefReshM();
+
+    // ---- Commands of the goal area and the menu ----
+    void FormCreate();
+    void GoalBtnClick();
+    void Button1Click();
+    void HelpBtnClick();
+    void ClearBtnClick();
+    void IExitClick();
+    void IAboutClick();
+
+    // ---- File commands ----
+    void RdRBtnClick();
+    void SvRBtnClick();
+    void ToolButton10Click();
+    void RdFBtnClick();
+    void SvFBtnClick();
+    void ToolButton4Click();
+    void RdQBtnClick();
+    void SvQBtnClick();
+    void ToolButton15Click();
+
+    // ---- Help buttons of the tabs ----
+    void ToolButton29Click();
+    void ToolButton28Click();
+    void ToolButton31Click();
+
+    // ---- Rule editor, add-fact dialog, fact and question editing ----
+    void AddRBtnClick();
+    void EdRBtnClick();
+    void DelRBtnClick();
+    void AddFBtnClick();
+    void ToolButton21Click();
+    void ToolButton22Click();
+    void ClearFctsClick();
+    void AddQBtnClick();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void BuildGoalArea(QWidget* client);
+    void BuildRulesTab();
+    void BuildFactsTab();
+    void BuildQuestionsTab();
+    void BuildMenu();
+    void SetTabOrder();
+    QToolButton* AddToolButton(QToolBar* bar, const char* name, const char* icon,
+                               const QString& hint, void (TForm1::*handler)());
+};
+
+// The one main window, alive from start to exit.
+extern TForm1* Form1;

@@ -1,0 +1,73 @@
+#include "ui/Unit7.h"
+
+#include "kb/kb.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TSelDlg* SelDlg = nullptr;
+
+namespace {
+constexpr int kAnswerWidth = 201; // the box's width; the question wraps at it
+}
+
+TSelDlg::TSelDlg() {
+    setObjectName("SelDlg");
+    setWindowTitle(QStringLiteral("Выберите значение"));
+    auto* panel = new QFrame(this);
+    panel->setFrameShape(QFrame::StyledPanel);
+    panel->setFrameShadow(QFrame::Sunken);
+    Label1 = new QLabel(panel);
+    Label1->setObjectName("Label1");
+    Label1->setWordWrap(true);
+    Label1->setFixedWidth(kAnswerWidth);
+    ComboBox1 = new ui::ComboBox(panel);
+    ComboBox1->setObjectName("ComboBox1");
+    ComboBox1->setFixedWidth(kAnswerWidth);
+    Label1->setBuddy(ComboBox1);
+    auto* inside = new QVBoxLayout(panel);
+    inside->setContentsMargins(12, 10, 12, 12);
+    inside->setSpacing(6);
+    inside->addWidget(Label1);
+    inside->addWidget(ComboBox1);
+
+    OKBtn = new QPushButton(QStringLiteral("OK"), this);
+    OKBtn->setObjectName("OKBtn");
+    OKBtn->setDefault(true);
+    OKBtn->setFixedWidth(75);
+    auto* column = new QVBoxLayout(this);
+    column->addWidget(panel);
+    column->addWidget(OKBtn, 0, Qt::AlignHCenter);
+    setTabOrder(OKBtn, ComboBox1);
+    ui::OnEvent(OKBtn, &QPushButton::clicked, this, &TSelDlg::OKBtnClick);
+    FixSize();
+}
+
+void TSelDlg::OKBtnClick() {
+    if (ComboBox1->Text().isEmpty()) {
+        ui::ShowError(QStringLiteral("Требуется выбрать/ввести значение"));
+        return;
+    }
+    accept();
+}
+
+std::string AskValue(const std::string& name) {
+    SelDlg->Label1->setFixedWidth(kAnswerWidth);
+    const std::int32_t i = kb::FindObj(name);
+    if (i < 1) return {};
+    const kb::Obj& obj = kb::Objs(i);
+    SelDlg->Label1->setText(obj.Question.empty()
+                                ? QStringLiteral("Введите значение для ") + ui::ToQ(obj.Name)
+                                : ui::ToQ(obj.Question));
+    SelDlg->ComboBox1->Clear();
+    QStringList legs;
+    for (const std::string& leg : obj.Legs)
+        legs << ui::ToQ(leg);
+    SelDlg->ComboBox1->AddItems(legs);
+    SelDlg->FixSize(); // a long question makes the dialog taller
+    SelDlg->OKBtn->setFocus();
+    SelDlg->ShowModal();
+    return ui::FromQ(SelDlg->ComboBox1->Text());
+}
