@@ -14,3 +14,5 @@ endfunction()
 
 kb_qt_test(platform_tests desktop/platform_test.cpp desktop/driver.cpp)
 kb_qt_test(mainwindow_tests desktop/mainwindow_test.cpp desktop/driver.cpp desktop/fixture.cpp)
+kb_qt_test(ruled_tests desktop/ruled_test.cpp desktop/driver.cpp desktop/fixture.cpp)
+kb_qt_test(facts_tests desktop/facts_test.cpp desktop/driver.cpp desktop/fixture.cpp)

@@ -121,6 +121,10 @@ TRulEdDlg::TRulEdDlg(QWidget* parent) : Dialog(parent) {
     if (Form1) Form1->RulEdNameBox = ComboBox1;
 }
 
+TRulEdDlg::~TRulEdDlg() {
+    if (Form1 && Form1->RulEdNameBox == ComboBox1) Form1->RulEdNameBox = nullptr;
+}
+
 void TRulEdDlg::ClearGrids() {
     EmptyGrid(SThen);
     SetTitles(SThen, {&"объект"_w, &"значение"_w, &"кд"_w});

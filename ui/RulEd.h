@@ -20,6 +20,7 @@ class TRulEdDlg : public ui::Dialog {
     Q_OBJECT
   public:
     explicit TRulEdDlg(QWidget* parent = nullptr);
+    ~TRulEdDlg() override;
 
     // The name box: the rule's name; enabled for a new rule, disabled while rule
     // (selected entry + 1) is edited. Its list is filled by the main window's RefReshR.

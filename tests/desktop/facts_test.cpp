@@ -2,6 +2,7 @@
 // conversion error and its memory of the last warning; deleting facts, clearing the facts
 // base, and applying a question, each followed by the refresh of the tab.
 #include "driver.h"
+#include "fixture.h"
 #include "ui/Unit1.h"
 #include "ui/Unit3.h"
 #include "ui/platform.h"
@@ -19,8 +20,6 @@
 #include <QToolButton>
 
 using namespace kb::literals;
-using ui::AddDlg;
-using ui::Form1;
 
 namespace {
 
@@ -66,16 +65,9 @@ void FillAndOk(const QString& value, const QString& cf) {
 class FactsTest : public QObject {
     Q_OBJECT
   private slots:
-    void initTestCase() { ui::CreateWindows(); }
-    void init() {
-        kb::ClearRules();
-        kb::ClearObjects();
-        AddDlg->hide();
-        AddDlg->Label4->clear();
-        Form1->ComboBox1->Clear();
-        Form1->ComboBox2->Clear();
-        Form1->RefReshCB();
-    }
+    void initTestCase() { ui::SetupApplication(*qApp); }
+    void init() { test::StartWindows(); }
+    void cleanup() { test::StopWindows(); }
 
     void DialogProposesFreeCertainty() {
         kb::AddFact("x", "a", 60);
@@ -216,7 +208,8 @@ class FactsTest : public QObject {
     void CancelEscapeAndCloseBox() {
         ShowObject("x");
         OpenAddDialog();
-        FillAndOk("v", "7");
+        AddDlg->AddEdit2->setText("v");
+        AddDlg->AddEdit3->setText("7");
         QTest::mouseClick(AddDlg->CancelBtn, Qt::LeftButton);
         QVERIFY(!AddDlg->isVisible());
         QCOMPARE(AddDlg->AddEdit1->text(), QString());

@@ -2,6 +2,7 @@
 // as a template, editing in place, deleting by name, the checks of OK with their messages, the
 // grid's keyboard (typing, Enter, Tab, Escape) and rules longer than the grids.
 #include "driver.h"
+#include "fixture.h"
 #include "ui/RulEd.h"
 #include "ui/Unit1.h"
 #include "ui/grid.h"
@@ -17,8 +18,6 @@
 #include <QToolButton>
 
 using namespace kb::literals;
-using ui::Form1;
-using ui::RulEdDlg;
 
 namespace {
 
@@ -99,13 +98,9 @@ const std::vector<kb::Rule> kThree = {
 class RuleEditorTest : public QObject {
     Q_OBJECT
   private slots:
-    void initTestCase() { ui::CreateWindows(); }
-    void init() {
-        kb::ClearRules();
-        kb::ClearObjects();
-        Form1->SelRule->Clear();
-        Form1->RefReshR();
-    }
+    void initTestCase() { ui::SetupApplication(*qApp); }
+    void init() { test::StartWindows(); }
+    void cleanup() { test::StopWindows(); }
 
     void AddStartsFromSelectedRule() {
         SetRules(kThree, 1);
@@ -334,7 +329,7 @@ class RuleEditorTest : public QObject {
                  if (premise) RulEdDlg->SIf->SetCells(0, 5, "a");
                  RulEdDlg->SThen->SetCells(0, 2, "x");
                  RulEdDlg->SThen->SetCells(1, 2, "1");
-                 RulEdDlg->SThen->SetCells(2, 2, "x1");
+                 RulEdDlg->SThen->SetCells(2, 2, "1x");
                  ClickLater(RulEdDlg->OKBtn);
              }),
              test::Box(kError, &seen), Editor([] { RulEdDlg->CancelBtn->click(); })});
