@@ -7,8 +7,8 @@
 #include "kb/text.h"
 #include "ui/RulEd.h"
 #include "ui/UAbout.h"
-#include "ui/Unit3.h"
 #include "ui/Unit2.h"
+#include "ui/Unit3.h"
 #include "ui/Unit7.h"
 #include "ui/Unit8.h"
 

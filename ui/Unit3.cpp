@@ -17,6 +17,25 @@ using namespace ui;
 
 TAddDlg* AddDlg = nullptr;
 
+namespace {
+
+// The warnings of a refused OK, in the order of the checks.
+const std::string& kEmptyField = "Warning: Не все поля заполнены!"_w;
+const std::string& kTooBig = "Warning: Указан слишком большой\r\nкоэффициент доверия!"_w;
+const std::string& kNoRoom = "Warning: Данный объект больше не может\r\nиметь значений!"_w;
+const std::string& kTooSmall = "Warning: Указан слишком маленький\r\nкоэффициент доверия!"_w;
+
+// The size that holds every warning, so that the dialog keeps its size whatever it shows.
+QSize WarningSize(const QFontMetrics& metrics) {
+    int width = 0;
+    for (const std::string* w : {&kEmptyField, &kTooBig, &kNoRoom, &kTooSmall})
+        for (const QString& line : ToQ(*w).split(QStringLiteral("\r\n")))
+            width = std::max(width, metrics.horizontalAdvance(line));
+    return {width + 4, 2 * metrics.lineSpacing() + 4};
+}
+
+} // namespace
+
 TAddDlg::TAddDlg(QWidget* parent) : Dialog(parent) {
     setWindowTitle(ToQ("Добавить объект"_w));
 
@@ -34,8 +53,7 @@ TAddDlg::TAddDlg(QWidget* parent) : Dialog(parent) {
     QPalette red = Label4->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     Label4->setPalette(red);
-    // Room for the two-line warnings, so that the dialog keeps its size whatever it shows.
-    Label4->setMinimumHeight(2 * Label4->fontMetrics().lineSpacing() + 4);
+    Label4->setMinimumSize(WarningSize(Label4->fontMetrics()));
     Label4->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     auto* fields = new QVBoxLayout(frame);
@@ -84,22 +102,22 @@ void TAddDlg::OKBtnClick() {
     const std::string name = FromQ(AddEdit1->text()), value = FromQ(AddEdit2->text()),
                       cfText = FromQ(AddEdit3->text());
     if (name.empty() || value.empty() || cfText.empty()) {
-        Warn("Warning: Не все поля заполнены!"_w);
+        Warn(kEmptyField);
         return;
     }
     // Both read the knowledge base as it is now: it may have changed since the dialog opened.
     const std::int32_t free = kb::FreeCertainty(name);
     const std::int32_t cf = kb::StrToInt(cfText);
     if (free < cf) {
-        Warn("Warning: Указан слишком большой\r\nкоэффициент доверия!"_w);
+        Warn(kTooBig);
         return;
     }
     if (free == 0) {
-        Warn("Warning: Данный объект больше не может\r\nиметь значений!"_w);
+        Warn(kNoRoom);
         return;
     }
     if (cf < 1) {
-        Warn("Warning: Указан слишком маленький\r\nкоэффициент доверия!"_w);
+        Warn(kTooSmall);
         return;
     }
     hide();

@@ -353,10 +353,16 @@ class RuleEditorTest : public QObject {
             QVERIFY(SameRule(kb::Rules(r), kThree[r - 1]));
     }
 
-    // A user types into the cells, moving with Tab, and presses Enter in the last cell: OK
-    // runs and finds every typed text in its cell.
-    void TypedCellsAndEnterStoreTheRule() {
-        Run(Form1->AddRBtn, {Editor([] {
+    // A user types into the cells, moving with Tab, and ends with Enter in the last cell or a
+    // click on OK: OK finds every typed text in its cell.
+    void TypedCellsAreStored_data() {
+        QTest::addColumn<bool>("enter");
+        QTest::newRow("Enter") << true;
+        QTest::newRow("click on OK") << false;
+    }
+    void TypedCellsAreStored() {
+        QFETCH(bool, enter);
+        Run(Form1->AddRBtn, {Editor([enter] {
                 RulEdDlg->SIf->setFocus();
                 test::TypeText(QApplication::focusWidget(), QStringLiteral("кот"));
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -370,7 +376,10 @@ class RuleEditorTest : public QObject {
                 test::TypeText(QApplication::focusWidget(), QStringLiteral("y"));
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
                 test::TypeText(QApplication::focusWidget(), QStringLiteral("90"));
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                if (enter)
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                else
+                    QTest::mouseClick(RulEdDlg->OKBtn, Qt::LeftButton);
             })});
         QCOMPARE(kb::RuleCount(), 1);
         QVERIFY(SameRule(kb::Rules(1),
