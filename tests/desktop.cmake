@@ -6,6 +6,7 @@ function(kb_qt_test name)
   add_executable(${name} ${ARGN})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   target_link_libraries(${name} PRIVATE kbui Qt6::Test)
+  target_compile_definitions(${name} PRIVATE KB_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
@@ -14,5 +15,7 @@ endfunction()
 
 kb_qt_test(platform_tests desktop/platform_test.cpp desktop/driver.cpp)
 kb_qt_test(mainwindow_tests desktop/mainwindow_test.cpp desktop/driver.cpp desktop/fixture.cpp)
+kb_qt_test(consult_tests desktop/consult_test.cpp desktop/driver.cpp desktop/fixture.cpp)
+kb_qt_test(filecommands_tests desktop/filecommands_test.cpp desktop/driver.cpp desktop/fixture.cpp)
 kb_qt_test(ruled_tests desktop/ruled_test.cpp desktop/driver.cpp desktop/fixture.cpp)
 kb_qt_test(facts_tests desktop/facts_test.cpp desktop/driver.cpp desktop/fixture.cpp)

@@ -342,6 +342,17 @@ class MainWindowTest : public QObject {
                                       "/opt/kb/Help/fcted.html", "/opt/kb/Help/qsted.html"}));
     }
 
+    // The pages ship in Help/ at the project's root, where build/kbshell looks for them.
+    void HelpPagesShipped() {
+        const QString dir = ui::ComputeHelpDir(KB_SOURCE_DIR "/build/kbshell");
+        for (const char* page :
+             {"work.html", "ruled.html", "fcted.html", "qsted.html", "rulsynt.html"}) {
+            const QByteArray html = test::ReadAll(dir + page);
+            QVERIFY2(html.contains("<meta charset=\"utf-8\">"), page);
+            QVERIFY2(html.contains("</html>"), page);
+        }
+    }
+
     // A missing help directory: the command returns without a message.
     void MissingHelpPageSaysNothing() {
         ui::HelpDir = "/nonexistent/Help/";

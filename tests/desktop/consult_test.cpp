@@ -1,0 +1,331 @@
+// A consultation through the windows: the goal field, the ask-value dialog answered in every way
+// it can be, the result dialog, the explanation dialog and its .log file.
+#include "driver.h"
+#include "fixture.h"
+
+#include "inference/engine.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
+#include "ui/Unit7.h"
+#include "ui/Unit8.h"
+#include "ui/platform.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using test::C;
+using test::MakeRule;
+using test::W;
+
+namespace {
+
+// What the ask-value dialog showed when it opened.
+struct Asked {
+    QString question, text;
+    QStringList entries;
+    int index = -2;
+    bool okHasFocus = false;
+};
+
+Asked Look() {
+    Asked a;
+    a.question = SelDlg->Label1->text();
+    a.text = SelDlg->ComboBox1->Text();
+    for (int i = 0; i < SelDlg->ComboBox1->count(); ++i)
+        a.entries << SelDlg->ComboBox1->itemText(i);
+    a.index = SelDlg->ComboBox1->ItemIndex();
+    a.okHasFocus = SelDlg->OKBtn->hasFocus();
+    return a;
+}
+
+// The result dialog's goal and values, closing it with OK.
+struct Result {
+    QString goal;
+    QStringList values;
+};
+test::Step ReadResult(Result* r) {
+    return {"Консультация", [r](QWidget*) {
+                r->goal = Itog->Edit1->text();
+                r->values = ui::MemoLines(Itog->Memo1);
+                QTest::mouseClick(Itog->OKBtn, Qt::LeftButton);
+            }};
+}
+
+// Closes the ask-value dialog with its close box (asked for the goal itself when no rule fired).
+test::Step CloseAsk() {
+    return {"Выберите значение", [](QWidget*) { SelDlg->close(); }};
+}
+
+// Weather base: прогулка=да (80) when погода=солнце; погода has a question.
+void WeatherBase() {
+    kb::AppendRule(MakeRule("1", {{"погода", "солнце"}}, {{"прогулка", "да", 80}}));
+    kb::AppendRule(MakeRule("2", {{"погода", "дождь"}}, {{"прогулка", "нет", 90}}));
+    kb::SetQuestion(W("погода"), W("Какая сегодня погода?"));
+}
+
+} // namespace
+
+class ConsultTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase() { ui::SetupApplication(*qApp); }
+    void init() {
+        test::StartWindows();
+        Form1->show();
+    }
+    void cleanup() { test::StopWindows(); }
+
+    // The box starts empty with the admissible values listed; the answer is chosen with the
+    // arrow keys and confirmed with OK; the result shows; the main window's lists follow.
+    void ConsultationChosenAnswer() {
+        WeatherBase();
+        test::TypeText(Form1->Edit1, "прогулка");
+        Asked asked;
+        Result result;
+        test::ModalScript script({{"Выберите значение",
+                                   [&](QWidget*) {
+                                       asked = Look();
+                                       QTest::keyClick(SelDlg->ComboBox1, Qt::Key_Down);
+                                       QTest::mouseClick(SelDlg->OKBtn, Qt::LeftButton);
+                                   }},
+                                  ReadResult(&result)});
+        QTest::mouseClick(Form1->GoalBtn, Qt::LeftButton);
+        QVERIFY2(script.Done(), qPrintable(script.Failure()));
+        QCOMPARE(asked.question, QStringLiteral("Какая сегодня погода?"));
+        QCOMPARE(asked.entries, QStringList({"солнце", "дождь"}));
+        QCOMPARE(asked.text, QString());
+        QCOMPARE(asked.index, -1);
+        QVERIFY(asked.okHasFocus);
+        QCOMPARE(result.goal, QStringLiteral("прогулка"));
+        QCOMPARE(result.values, QStringList({"да (80%)"}));
+        // RefReshCB ran: the objects the consultation created are listed.
+        QCOMPARE(Form1->ComboBox1->count(), 2);
+        QVERIFY(!kb::ExplanationLog().empty());
+    }
+
+    // Typed answers, the Enter key, an answer with blanks, and an object without a question.
+    void ConsultationTypedAnswer() {
+        kb::AppendRule(MakeRule("1", {{"цвет", "красный"}}, {{"x", "1", 80}}));
+        kb::AppendRule(MakeRule("2", {{"цвет", "   "}}, {{"x", "2", 20}}));
+        Form1->Edit1->setText("x");
+        Asked asked;
+        Result result;
+        test::ModalScript script({{"Выберите значение",
+                                   [&](QWidget*) {
+                                       asked = Look();
+                                       SelDlg->ComboBox1->setFocus();
+                                       test::TypeText(SelDlg->ComboBox1->lineEdit(), "   ");
+                                       QTest::keyClick(SelDlg->ComboBox1->lineEdit(),
+                                                       Qt::Key_Return);
+                                   }},
+                                  ReadResult(&result)});
+        QTest::mouseClick(Form1->GoalBtn, Qt::LeftButton);
+        QVERIFY2(script.Done(), qPrintable(script.Failure()));
+        QCOMPARE(asked.question, QStringLiteral("Введите значение для цвет"));
+        QCOMPARE(result.values, QStringList({"2 (20%)"}));
+    }
+
+    // OK with an empty box is refused and the dialog stays; then the close box answers with
+    // whatever the box holds (here nothing): the goal gets no value.
+    void EmptyAnswerRefusedThenClosed() {
+        WeatherBase();
+        Form1->Edit1->setText("прогулка");
+        test::BoxSeen refused;
+        bool stillOpen = false;
+        Result result;
+        test::ModalScript script(
+            {{"Выберите значение",
+              [&](QWidget*) { QTest::mouseClick(SelDlg->OKBtn, Qt::LeftButton); }},
+             test::Box("Ошибка!", &refused),
+             {"Выберите значение",
+              [&](QWidget*) {
+                  stillOpen = SelDlg->isVisible();
+                  QTest::keyClick(SelDlg, Qt::Key_Escape); // no cancel button: nothing
+                  stillOpen = stillOpen && SelDlg->isVisible();
+                  SelDlg->close(); // the close box
+              }},
+             CloseAsk(),
+             ReadResult(&result)});
+        QTest::mouseClick(Form1->GoalBtn, Qt::LeftButton);
+        QVERIFY2(script.Done(), qPrintable(script.Failure()));
+        QCOMPARE(refused.text, QStringLiteral("Требуется выбрать/ввести значение"));
+        QCOMPARE(refused.icon, QMessageBox::NoIcon);
+        QVERIFY(stillOpen);
+        QCOMPARE(result.goal, QStringLiteral("прогулка"));
+        QCOMPARE(result.values, QStringList());
+    }
+
+    // The close box with a typed text answers with that text; an entry picked and then edited
+    // gives the edited text. The box starts empty the second time too.
+    void CloseBoxKeepsTypedText() {
+        WeatherBase();
+        Form1->Edit1->setText("прогулка");
+        Asked second;
+        Result result;
+        test::ModalScript script({{"Выберите значение",
+                                   [&](QWidget*) {
+                                       QTest::keyClick(SelDlg->ComboBox1, Qt::Key_Down);
+                                       SelDlg->ComboBox1->lineEdit()->end(false);
+                                       test::TypeText(SelDlg->ComboBox1->lineEdit(), "!");
+                                       SelDlg->close();
+                                   }},
+                                  CloseAsk(),
+                                  ReadResult(&result),
+                                  {"Выберите значение",
+                                   [&](QWidget*) {
+                                       second = Look();
+                                       SelDlg->close();
+                                   }},
+                                  CloseAsk(),
+                                  ReadResult(&result)});
+        QTest::mouseClick(Form1->GoalBtn, Qt::LeftButton);
+        QCOMPARE(kb::FindVal(W("погода"), W("солнце!")) > 0, true);
+        kb::ClearFacts();
+        QTest::mouseClick(Form1->GoalBtn, Qt::LeftButton);
+        QVERIFY2(script.Done(), qPrintable(script.Failure()));
+        QCOMPARE(second.text, QString());
+        QCOMPARE(second.index, -1);
+    }
+
+    // A long question wraps at the box's width and the dialog grows to show it.
+    void LongQuestionGrowsTheDialog() {
+        kb::AppendRule(MakeRule("1", {{"a", "1"}}, {{"b", "1", 100}}));
+        kb::SetQuestion(W("a"), W("Очень длинный вопрос, который никак не поместится в одну "
+                                  "строку шириной в двести один пиксель, и потому переносится"));
+        Form1->Edit1->setText("b");
+        int labelWidth = 0;
+        bool fits = false;
+        Result result;
+        test::ModalScript script({{"Выберите значение",
+                                   [&](QWidget*) {
+                                       labelWidth = SelDlg->Label1->width();
+                                       fits = SelDlg->Label1->height() >=
+                                              SelDlg->Label1->heightForWidth(201);
+                                       SelDlg->close();
+                                   }},
+                                  CloseAsk(),
+                                  ReadResult(&result)});
+        QTest::mouseClick(Form1->GoalBtn, Qt::LeftButton);
+        QVERIFY2(script.Done(), qPrintable(script.Failure()));
+        QCOMPARE(labelWidth, 201);
+        QVERIFY(fits);
+    }
+
+    // An empty goal: the message, no result dialog, the log and the lists unchanged.
+    void EmptyGoal() {
+        kb::ExplanationLog() = {W("прежняя строка")};
+        kb::AddFact(W("a"), W("1"), 100);
+        test::BoxSeen seen;
+        test::ModalScript script({test::Box("Ошибка!", &seen)});
+        QTest::mouseClick(Form1->GoalBtn, Qt::LeftButton);
+        QVERIFY2(script.Done(), qPrintable(script.Failure()));
+        QCOMPARE(seen.text, QStringLiteral("Требуется ввести цель"));
+        QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(kb::ExplanationLog(), std::vector<std::string>{W("прежняя строка")});
+        QCOMPARE(Form1->ComboBox1->count(), 0); // not refreshed
+        QVERIFY(!Itog->isVisible());
+    }
+
+    // The explanation dialog shows the log; "Сохранить" writes it byte for byte, CR LF after
+    // every line, adding ".log" only to a name without any "."; the dialog stays open.
+    void ExplanationShownAndSaved() {
+        QTemporaryDir dir;
+        const QString plain = dir.filePath("trace");
+        const QString dotted = dir.filePath("trace.txt");
+        kb::ExplanationLog() = {W("Поиск значения для 'цель'"), "", W("конец")};
+        QStringList shown;
+        QString offeredSecond;
+        bool openAfterSave = false;
+        test::ModalScript script(
+            {{"Объяснения",
+              [&](QWidget*) {
+                  shown = ui::MemoLines(ConsDlg->Memo1);
+                  QTest::mouseClick(ConsDlg->SaveBtn, Qt::LeftButton);
+              }},
+             {"", [&](QWidget* w) { test::AnswerFileDialog(w, plain); }},
+             {"Объяснения", [&](QWidget*) { QTest::mouseClick(ConsDlg->SaveBtn, Qt::LeftButton); }},
+             {"",
+              [&](QWidget* w) {
+                  offeredSecond =
+                      qobject_cast<QFileDialog*>(w)->directory().filePath(test::OfferedFileName(w));
+                  test::AnswerFileDialog(w, dotted);
+              }},
+             {"Объяснения", [&](QWidget*) {
+                  openAfterSave = ConsDlg->isVisible();
+                  QTest::mouseClick(ConsDlg->OKBtn, Qt::LeftButton);
+              }}});
+        QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+        QVERIFY2(script.Done(), qPrintable(script.Failure()));
+        QCOMPARE(shown, QStringList({"Поиск значения для 'цель'", "", "конец"}));
+        const QByteArray expected = QByteArray::fromStdString(W("Поиск значения для 'цель'") +
+                                                              "\r\n\r\n" + W("конец") + "\r\n");
+        QCOMPARE(test::ReadAll(plain + ".log"), expected);
+        QCOMPARE(test::ReadAll(dotted), expected);
+        QCOMPARE(offeredSecond, plain); // as chosen, without the ".log"
+        QVERIFY(openAfterSave);
+    }
+
+    // An empty log gives an empty file; a file that cannot be created is reported by the
+    // top-level handler and the dialog stays open.
+    void ExplanationSaveErrors() {
+        QTemporaryDir dir;
+        const QString empty = dir.filePath("empty.log");
+        const QString bad = dir.filePath("missing/dir/trace.log");
+        test::BoxSeen error;
+        bool openAfterError = false;
+        test::ModalScript script(
+            {{"Объяснения", [&](QWidget*) { QTest::mouseClick(ConsDlg->SaveBtn, Qt::LeftButton); }},
+             {"", [&](QWidget* w) { test::AnswerFileDialog(w, empty); }},
+             {"Объяснения", [&](QWidget*) { QTest::mouseClick(ConsDlg->SaveBtn, Qt::LeftButton); }},
+             {"", [&](QWidget* w) { test::AnswerFileDialog(w, bad); }},
+             test::Box(ui::AppTitle(), &error),
+             {"Объяснения", [&](QWidget*) {
+                  openAfterError = ConsDlg->isVisible();
+                  ConsDlg->close();
+              }}});
+        QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+        QVERIFY2(script.Done(), qPrintable(script.Failure()));
+        QCOMPARE(test::ReadAll(empty), QByteArray());
+        QCOMPARE(error.text, "Cannot create file " + bad + ".");
+        QCOMPARE(error.icon, QMessageBox::Critical);
+        QVERIFY(openAfterError);
+    }
+
+    // The whole road: a consultation, then its explanation saved.
+    void ConsultationLogSaved() {
+        WeatherBase();
+        Result result;
+        Form1->Edit1->setText("прогулка");
+        test::ModalScript script({{"Выберите значение",
+                                   [&](QWidget*) {
+                                       SelDlg->ComboBox1->SetText("дождь");
+                                       QTest::mouseClick(SelDlg->OKBtn, Qt::LeftButton);
+                                   }},
+                                  ReadResult(&result)});
+        QTest::mouseClick(Form1->GoalBtn, Qt::LeftButton);
+        QVERIFY2(script.Done(), qPrintable(script.Failure()));
+        QCOMPARE(result.values, QStringList({"нет (90%)"}));
+        QTemporaryDir dir;
+        test::ModalScript save(
+            {{"Объяснения", [&](QWidget*) { QTest::mouseClick(ConsDlg->SaveBtn, Qt::LeftButton); }},
+             {"", [&](QWidget* w) { test::AnswerFileDialog(w, dir.filePath("c")); }},
+             {"Объяснения", [&](QWidget*) { ConsDlg->OKBtn->click(); }}});
+        QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+        QVERIFY2(save.Done(), qPrintable(save.Failure()));
+        std::string expected;
+        for (const std::string& line : kb::ExplanationLog())
+            expected += line + "\r\n";
+        QVERIFY(kb::ExplanationLog().size() > 3);
+        QCOMPARE(test::ReadAll(dir.filePath("c.log")), QByteArray::fromStdString(expected));
+    }
+};
+
+QTEST_MAIN(ConsultTest)
+#include "consult_test.moc"

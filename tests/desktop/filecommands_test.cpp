@@ -1,0 +1,250 @@
+// The nine file commands through the tool buttons, with the file dialogs answered: load,
+// save to the remembered file, save to another file, cancel, the extension rule, errors, the
+// remembered names, and the time a large rules file takes to load and show.
+#include "driver.h"
+#include "fixture.h"
+
+#include "files/factsfile.h"
+#include "files/rulesfile.h"
+#include "ui/Unit1.h"
+#include "ui/platform.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using test::C;
+using test::MakeRule;
+using test::W;
+
+namespace {
+
+test::Step Choose(const QString& path, QStringList* filters = nullptr, QString* offered = nullptr) {
+    return {"", [=](QWidget* w) {
+                auto* d = qobject_cast<QFileDialog*>(w);
+                if (filters) *filters = d->nameFilters();
+                if (offered) *offered = d->directory().filePath(test::OfferedFileName(w));
+                test::AnswerFileDialog(w, path);
+            }};
+}
+
+test::Step Cancel() {
+    return {"", [](QWidget* w) { qobject_cast<QFileDialog*>(w)->reject(); }};
+}
+
+// Clicks a tool button, answering the windows it opens with steps.
+void Run(QToolButton* button, std::vector<test::Step> steps) {
+    test::ModalScript script(std::move(steps));
+    button->click();
+    QVERIFY2(script.Done(), qPrintable(script.Failure()));
+}
+
+const char* kRulesFile = "правило1:если\r\nпогода=солнце\r\nто\r\nпрогулка=да,кд=80.\r\n";
+
+} // namespace
+
+class FileCommandsTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase() { ui::SetupApplication(*qApp); }
+    void init() {
+        test::StartWindows();
+        Form1->show();
+    }
+    void cleanup() { test::StopWindows(); }
+
+    // Load rules, then save: the rules go back to the loaded file without a dialog.
+    void LoadThenSaveToRememberedFile() {
+        QTemporaryDir dir;
+        const QString a = dir.filePath("a.rul");
+        test::WriteAll(a, QByteArray::fromStdString(W(kRulesFile)));
+        QStringList filters;
+        Run(Form1->RdRBtn, {Choose(a, &filters)});
+        QCOMPARE(filters, QStringList({"Файл с правилами (*.rul)"}));
+        QCOMPARE(Form1->RulFile, ui::PathFromQ(a));
+        QCOMPARE(kb::RuleCount(), 1);
+        QCOMPARE(Form1->SelRule->Text(), QStringLiteral("1")); // RefReshR ran
+        QVERIFY(Form1->EdRBtn->isEnabled());
+        kb::AppendRule(MakeRule("2", {{"x", "1"}}, {{"y", "2", 50}}));
+        Run(Form1->SvRBtn, {}); // no dialog
+        kb::ClearRules();
+        kb::ReadRules(ui::PathFromQ(a));
+        QCOMPARE(kb::RuleCount(), 2);
+    }
+
+    // Facts and questions load through their own readers and refresh the object lists.
+    void LoadFactsAndQuestions() {
+        QTemporaryDir dir;
+        const QString f = dir.filePath("a.fct"), q = dir.filePath("a.qst");
+        test::WriteAll(f, QByteArray::fromStdString(W("цвет=красный,кд=80\r\n")));
+        test::WriteAll(q, QByteArray::fromStdString(W("цвет=Какой цвет?\r\nвес=Сколько?\r\n")));
+        QStringList factFilters, questionFilters;
+        Run(Form1->ToolButton2, {Choose(f, &factFilters)});
+        QCOMPARE(factFilters, QStringList({"Файл с фактами (*.fct)"}));
+        QCOMPARE(Form1->ComboBox1->Text(), QStringLiteral("цвет"));
+        QCOMPARE(Form1->ListBox1->item(0)->text(), QStringLiteral("красный (80%)"));
+        Run(Form1->ToolButton13, {Choose(q, &questionFilters)});
+        QCOMPARE(questionFilters, QStringList({"Файл с вопросами (*.qst)"}));
+        QCOMPARE(Form1->ComboBox2->count(), 2);
+        QCOMPARE(Form1->FctFile, ui::PathFromQ(f));
+        QCOMPARE(Form1->QstFile, ui::PathFromQ(q));
+        QVERIFY(Form1->RulFile.empty());
+    }
+
+    // The extension rule of each kind: a name without any "." gets the kind's extension; a
+    // name with one, or in a folder whose name has one, is used as chosen.
+    void SaveAsExtensionRule_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        for (int kind = 0; kind < 3; ++kind) {
+            const QString ext = QStringList{".rul", ".fct", ".qst"}[kind];
+            QTest::addRow("%d plain", kind) << kind << "kb/погода"
+                                            << "kb/погода" + ext;
+            QTest::addRow("%d dotted", kind) << kind << "kb/погода.txt"
+                                             << "kb/погода.txt";
+            QTest::addRow("%d dotted folder", kind) << kind << "my.kb/погода"
+                                                    << "my.kb/погода";
+        }
+    }
+    void SaveAsExtensionRule() {
+        QFETCH(int, kind);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath("kb");
+        QDir(dir.path()).mkpath("my.kb");
+        kb::AppendRule(MakeRule("1", {{"a", "1"}}, {{"b", "2", 50}}));
+        kb::AddFact(W("a"), W("1"), 50);
+        kb::SetQuestion(W("a"), W("Что?"));
+        QToolButton* saveAs[] = {Form1->ToolButton10, Form1->ToolButton4, Form1->ToolButton15};
+        Run(saveAs[kind], {Choose(dir.filePath(typed))});
+        QVERIFY(QFile::exists(dir.filePath(written)));
+        QVERIFY(QFile(dir.filePath(written)).size() > 0);
+        const std::string remembered[] = {Form1->RulFile, Form1->FctFile, Form1->QstFile};
+        QCOMPARE(remembered[kind], ui::PathFromQ(dir.filePath(written)));
+    }
+
+    // Cancelling: the open dialog changes nothing; a save cancelled writes nothing and leaves
+    // the name empty, so the next save asks again; save-to-another-file cancelled forgets the
+    // remembered name.
+    void Cancelling() {
+        QTemporaryDir dir;
+        Form1->FctFile = "/remembered.fct";
+        Run(Form1->ToolButton2, {Cancel()});
+        QCOMPARE(Form1->FctFile, std::string("/remembered.fct"));
+        QCOMPARE(kb::ObjCount(), 0);
+        Run(Form1->SvRBtn, {Cancel()});
+        QVERIFY(Form1->RulFile.empty());
+        Run(Form1->SvRBtn, {Choose(dir.filePath("r"))});
+        QVERIFY(QFile::exists(dir.filePath("r.rul")));
+        QCOMPARE(QFile(dir.filePath("r.rul")).size(), 0); // an empty table: an empty file
+        Run(Form1->ToolButton10, {Cancel()});
+        QVERIFY(Form1->RulFile.empty());
+        Run(Form1->SvRBtn, {Cancel()}); // asks again
+    }
+
+    // A name that does not exist: "File not found." from the top-level handler; the tables
+    // and the window stay; the name is remembered and the next save creates that file.
+    void FileNotFoundKeepsTheName() {
+        QTemporaryDir dir;
+        const QString missing = dir.filePath("нет.rul");
+        test::BoxSeen error;
+        Run(Form1->RdRBtn, {Choose(missing), test::Box(ui::AppTitle(), &error)});
+        QCOMPARE(error.caption, QStringLiteral("filecommands_tests"));
+        QCOMPARE(error.text, QStringLiteral("File not found."));
+        QCOMPARE(error.icon, QMessageBox::Critical);
+        QCOMPARE(error.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(Form1->RulFile, ui::PathFromQ(missing));
+        QCOMPARE(kb::RuleCount(), 0);
+        Run(Form1->SvRBtn, {});
+        QVERIFY(QFile::exists(missing));
+    }
+
+    // A load that fails half way keeps what was read; the window is not refreshed.
+    void BadCertaintyInFactsFile() {
+        QTemporaryDir dir;
+        const QString f = dir.filePath("bad.fct");
+        test::WriteAll(f, QByteArray::fromStdString(W("a=1,кд=50\r\nb=2,кд=5O\r\n")));
+        test::BoxSeen error;
+        Run(Form1->ToolButton2, {Choose(f), test::Box(ui::AppTitle(), &error)});
+        QCOMPARE(error.text, QStringLiteral("'5O' is not a valid integer value."));
+        QCOMPARE(kb::ObjCount(), 1);
+        QCOMPARE(Form1->ComboBox1->count(), 0);
+    }
+
+    // The open dialog offers the name last chosen in it, whatever its kind; confirming it
+    // unchanged reads the rules file as facts.
+    void OpenDialogOffersLastName() {
+        QTemporaryDir dir;
+        const QString a = dir.filePath("a.rul");
+        test::WriteAll(a, QByteArray::fromStdString(W(kRulesFile)));
+        Run(Form1->RdRBtn, {Choose(a)});
+        QString offered;
+        test::BoxSeen error;
+        Run(Form1->ToolButton2, {{"",
+                                  [&](QWidget* w) {
+                                      offered = qobject_cast<QFileDialog*>(w)->directory().filePath(
+                                          test::OfferedFileName(w));
+                                      QMetaObject::invokeMethod(w, "accept");
+                                  }},
+                                 test::Box(ui::AppTitle(), &error)});
+        QCOMPARE(offered, a);
+        QCOMPARE(Form1->FctFile, ui::PathFromQ(a));
+        QVERIFY(!error.text.isEmpty()); // the rules text is no facts file
+    }
+
+    // After the knowledge base is cleared every save asks for a name again.
+    void ClearingForgetsTheNames() {
+        Form1->RulFile = "/x.rul";
+        Form1->FctFile = "/x.fct";
+        Form1->QstFile = "/x.qst";
+        test::ModalScript yes({test::Box("Внимание!", nullptr, QMessageBox::Yes)});
+        Form1->ClearBtn->click();
+        QVERIFY(yes.Done());
+        Run(Form1->SvRBtn, {Cancel()});
+        Run(Form1->SvFBtn, {Cancel()});
+        Run(Form1->SvQBtn, {Cancel()});
+    }
+
+    // 100 000 rules through the rules tab: loaded and listed in a few seconds at most.
+    void LargeRulesFileLoadsFast() {
+        QTemporaryDir dir;
+        const QString big = dir.filePath("big.rul");
+        for (int r = 1; r <= 100000; ++r) {
+            const std::string n = kb::IntToStr(r);
+            kb::Rule rule;
+            rule.Name = W("правило ") + n;
+            rule.Prems = {{"a" + n, "1"}, {"b" + n, "2"}};
+            rule.Cons = {{"c" + n, "3", 80}};
+            kb::AppendRule(std::move(rule));
+        }
+        kb::WriteRules(ui::PathFromQ(big));
+        kb::ClearRules();
+        ui::ComboBox nameBox; // the rule editor's name box is filled too
+        Form1->RulEdNameBox = &nameBox;
+        QElapsedTimer timer;
+        timer.start();
+        Run(Form1->RdRBtn, {Choose(big)});
+        const qint64 ms = timer.elapsed();
+        qInfo("100000 rules loaded and listed in %lld ms", ms);
+        QCOMPARE(Form1->SelRule->count(), 100000);
+        QCOMPARE(nameBox.Text(), QStringLiteral("100001"));
+        QCOMPARE(ui::MemoLines(Form1->Memo1), QStringList({"a1=1 и", "b1=2"}));
+        QVERIFY(ms < 30000);
+        timer.restart();
+        Form1->RefReshR();
+        qInfo("RefReshR over 100000 rules: %lld ms", timer.elapsed());
+        Form1->RulEdNameBox = nullptr;
+    }
+};
+
+QTEST_MAIN(FileCommandsTest)
+#include "filecommands_test.moc"
