@@ -68,7 +68,7 @@ TRulEdDlg::TRulEdDlg(QWidget* parent) : Dialog(parent) {
     panel->setFrameShape(QFrame::StyledPanel);
     panel->setFrameShadow(QFrame::Sunken);
     ComboBox1 = new ComboBox(panel);
-    SetHint(ComboBox1, ToQ("Имя правила"_w));
+    ComboBox1->setAccessibleName(ToQ("Имя правила"_w));
     auto* ifLabel = new QLabel(ToQ("Если:"_w), panel);
     SIf = MakeGrid({166, 150}, panel);
     SIf->setAccessibleName(ToQ("Если:"_w));
@@ -88,9 +88,7 @@ TRulEdDlg::TRulEdDlg(QWidget* parent) : Dialog(parent) {
     OKBtn = new QPushButton(ToQ("OK"_w), this);
     OKBtn->setDefault(true);
     CancelBtn = new QPushButton(ToQ("Отмена"_w), this);
-    CancelBtn->setAutoDefault(false);
     Button1 = new QPushButton(ToQ("Помощь"_w), this);
-    Button1->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(OKBtn);

@@ -66,7 +66,6 @@ TAddDlg::TAddDlg(QWidget* parent) : Dialog(parent) {
     OKBtn = new QPushButton(ToQ("OK"_w), this);
     OKBtn->setDefault(true);
     CancelBtn = new QPushButton(ToQ("Отмена"_w), this);
-    CancelBtn->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(OKBtn);
@@ -80,6 +79,8 @@ TAddDlg::TAddDlg(QWidget* parent) : Dialog(parent) {
     setTabOrder(CancelBtn, AddEdit1);
     setTabOrder(AddEdit1, AddEdit2);
     setTabOrder(AddEdit2, AddEdit3);
+    // The first control in keyboard order; later openings return to the last focused one.
+    OKBtn->setFocus();
 
     OnEvent(OKBtn, &QPushButton::clicked, this, &TAddDlg::OKBtnClick);
     OnEvent(CancelBtn, &QPushButton::clicked, this, &TAddDlg::CancelBtnClick);
@@ -88,7 +89,6 @@ TAddDlg::TAddDlg(QWidget* parent) : Dialog(parent) {
 }
 
 void TAddDlg::ShowModeless() {
-    if (!isVisible()) OKBtn->setFocus();
     show();
     raise();
     activateWindow();
