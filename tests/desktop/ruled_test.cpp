@@ -233,7 +233,8 @@ class RuleEditorTest : public QObject {
                 RulEdDlg->ComboBox1->setFocus();
                 RulEdDlg->ComboBox1->lineEdit()->selectAll();
                 test::TypeText(RulEdDlg->ComboBox1->lineEdit(), QStringLiteral("a"));
-                QTest::mouseClick(RulEdDlg->OKBtn, Qt::LeftButton);
+                // Enter in the name box is OK too.
+                QTest::keyClick(RulEdDlg->ComboBox1->lineEdit(), Qt::Key_Return);
             })});
         QCOMPARE(RuleNames(), (std::vector<std::string>{"a", "b", "a"}));
         QVERIFY(SameRule(kb::Rules(3), MakeRule("a", {{"q", "1"}}, {})));
