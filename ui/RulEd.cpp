@@ -25,7 +25,7 @@ constexpr int kGridRows = 60;
 // Rows a grid shows at a time; the rest scroll.
 constexpr int kVisibleRows = 5;
 
-// Premise grid columns.
+// Grid columns: object, value and, in the conclusion grid, the certainty.
 constexpr int kObj = 0, kValue = 1, kCf = 2;
 
 void SetTitles(TStringGrid* grid, std::initializer_list<const std::string*> titles) {
