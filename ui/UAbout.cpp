@@ -2,10 +2,10 @@
 
 #include <QFrame>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBlockFormat>
 #include <QTextCursor>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 TAboutBox* AboutBox = nullptr;
@@ -25,11 +25,12 @@ TAboutBox::TAboutBox() {
     title.setPointSize(title.pointSize() + 2);
     ProductName->setFont(title);
 
-    Comments = new QPlainTextEdit(panel);
+    Comments = new QTextEdit(panel);
     Comments->setObjectName("Comments");
     Comments->setReadOnly(true);
     Comments->setFrameShape(QFrame::NoFrame);
-    Comments->setFixedSize(260, 96);
+    Comments->setFixedSize(300, 104);
+    Comments->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Comments->setPlainText(QStringLiteral("Оболочка для построения экспертных систем\n"
                                           "на продукционных правилах\n"
                                           "с коэффициентами доверия.\n\n"

@@ -5,7 +5,7 @@
 #include "ui/platform.h"
 
 class QLabel;
-class QPlainTextEdit;
+class QTextEdit;
 class QPushButton;
 
 class TAboutBox : public ui::Dialog {
@@ -14,7 +14,7 @@ class TAboutBox : public ui::Dialog {
     TAboutBox();
 
     QLabel* ProductName;
-    QPlainTextEdit* Comments; // the credits
+    QTextEdit* Comments; // the credits
     QPushButton* OKButton;
 };
 

@@ -132,6 +132,7 @@ QToolButton* TForm1::AddToolButton(QToolBar* bar, const char* name, const char* 
     button->setObjectName(name);
     button->setIcon(QIcon(QStringLiteral(":/icons/") + icon + QStringLiteral(".png")));
     button->setIconSize(QSize(16, 16));
+    button->setFixedSize(23, 22);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::TabFocus);
     ui::SetHint(button, hint);
@@ -147,6 +148,10 @@ QToolBar* MakeToolBar(const char* name, QWidget* tab) {
     bar->setIconSize(QSize(16, 16));
     bar->setMovable(false);
     bar->setFloatable(false);
+    // Tight, so that the longest bar (facts) fits the tab without an overflow button.
+    bar->setContentsMargins(0, 0, 0, 0);
+    bar->layout()->setContentsMargins(2, 1, 2, 1);
+    bar->layout()->setSpacing(0);
     bar->addSeparator();
     return bar;
 }

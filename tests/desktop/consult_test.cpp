@@ -218,6 +218,27 @@ class ConsultTest : public QObject {
         QVERIFY(fits);
     }
 
+    // The engine asks only for existing objects; for any other name the answer is empty and
+    // no dialog shows.
+    void AskValueForMissingObject() {
+        QCOMPARE(AskValue(W("нет такого")), std::string());
+        QVERIFY(!SelDlg->isVisible());
+    }
+
+    // The result dialog closes by OK, Enter or its close box; Escape does nothing there.
+    void ResultDialogKeys() {
+        bool afterEscape = false;
+        test::ModalScript script({{"Консультация", [&](QWidget*) {
+                                       QTest::keyClick(Itog, Qt::Key_Escape);
+                                       afterEscape = Itog->isVisible();
+                                       QTest::keyClick(Itog->Edit1, Qt::Key_Return);
+                                   }}});
+        Itog->ShowModal();
+        QVERIFY2(script.Done(), qPrintable(script.Failure()));
+        QVERIFY(afterEscape);
+        QVERIFY(!Itog->isVisible());
+    }
+
     // An empty goal: the message, no result dialog, the log and the lists unchanged.
     void EmptyGoal() {
         kb::ExplanationLog() = {W("прежняя строка")};

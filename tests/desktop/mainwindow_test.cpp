@@ -93,6 +93,14 @@ class MainWindowTest : public QObject {
         QCOMPARE(Form1->PageControl1->tabText(2), QStringLiteral("Вопросы"));
         QCOMPARE(Form1->PageControl1->currentIndex(), 0);
 
+        // Every tool button is on its bar, none in an overflow menu.
+        for (QToolBar* bar : {Form1->ToolBar1, Form1->ToolBar2, Form1->ToolBar3}) {
+            Form1->PageControl1->setCurrentWidget(bar->parentWidget());
+            for (QToolButton* b : bar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+                if (!b->objectName().startsWith("qt_"))
+                    QVERIFY2(b->isVisible(), qPrintable(b->objectName()));
+        }
+        Form1->PageControl1->setCurrentIndex(0);
         QCOMPARE(BarLayout(Form1->ToolBar1),
                  QStringList({"|", "AddRBtn", "RdRBtn", "SvRBtn", "ToolButton10", "|", "EdRBtn",
                               "DelRBtn", "|", "ToolButton29"}));
