@@ -1,9 +1,11 @@
 #include "ui/Startup.h"
 
 #include "inference/engine.h"
+#include "ui/RulEd.h"
 #include "ui/UAbout.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
+#include "ui/Unit3.h"
 #include "ui/Unit7.h"
 #include "ui/Unit8.h"
 
@@ -11,26 +13,30 @@ namespace ui {
 
 void CreateWindows() {
     Form1 = new TForm1;
-    // TAddDlg comes here.
+    AddDlg = new TAddDlg;
     SelDlg = new TSelDlg;
     Itog = new TItog;
     ConsDlg = new TConsDlg;
     AboutBox = new TAboutBox;
-    // TRulEdDlg comes here, last; it hands its name box to Form1->RulEdNameBox.
+    RulEdDlg = new TRulEdDlg; // last: it hands its name box to Form1->RulEdNameBox
     kb::SetAskValue(&AskValue);
 }
 
 void DestroyWindows() {
     kb::SetAskValue(nullptr);
+    delete RulEdDlg;
     delete AboutBox;
     delete ConsDlg;
     delete Itog;
     delete SelDlg;
+    delete AddDlg;
     delete Form1;
+    RulEdDlg = nullptr;
     AboutBox = nullptr;
     ConsDlg = nullptr;
     Itog = nullptr;
     SelDlg = nullptr;
+    AddDlg = nullptr;
     Form1 = nullptr;
 }
 

@@ -5,8 +5,10 @@
 #include "inference/engine.h"
 #include "kb/kb.h"
 #include "kb/text.h"
+#include "ui/RulEd.h"
 #include "ui/UAbout.h"
 #include "ui/Unit2.h"
+#include "ui/Unit3.h"
 #include "ui/Unit7.h"
 #include "ui/Unit8.h"
 
@@ -601,33 +603,67 @@ void TForm1::ToolButton31Click() {
 // ---- Rule editor, add-fact dialog, fact and question editing ----
 
 void TForm1::AddRBtnClick() {
-    // Filled in with the rule editor.
+    RefReshR();
+    RulEdDlg->ComboBox1->setEnabled(true);
+    RulEdDlg->ClearGrids();
+    // The selected rule is the template of the new one.
+    if (kb::RuleCount() > 0 && SelRule->ItemIndex() >= 0)
+        RulEdDlg->ShowRule(kb::Rules(SelRule->ItemIndex() + 1));
+    RulEdDlg->ShowModal();
+    RefReshR();
 }
 
 void TForm1::EdRBtnClick() {
-    // Filled in with the rule editor.
+    RefReshR();
+    if (kb::RuleCount() == 0 || SelRule->ItemIndex() < 0) return;
+    const std::int32_t r = SelRule->ItemIndex() + 1;
+    // A disabled name box is the editor's edit mode: RefReshR selected rule r's entry in it.
+    RulEdDlg->ComboBox1->setEnabled(false);
+    RulEdDlg->ComboBox1->SetText(SelRule->Text());
+    RulEdDlg->ClearGrids();
+    RulEdDlg->ShowRule(kb::Rules(r));
+    RulEdDlg->ShowModal();
+    RefReshR();
 }
 
 void TForm1::DelRBtnClick() {
-    // Filled in with the rule editor.
+    // By name: of two rules with one name, the first goes.
+    const std::int32_t p = kb::DeleteRule(ui::FromQ(SelRule->Text()));
+    if (p == -1) return;
+    if (kb::RuleCount() > 0) {
+        const std::int32_t q = std::min(p, kb::RuleCount());
+        SelRule->SetText(ui::ToQ(kb::Rules(q).Name));
+        SelRule->SetItemIndex(q - 1);
+    }
+    RefReshR();
 }
 
 void TForm1::AddFBtnClick() {
-    // Filled in with the add-fact dialog.
+    const QString name = ComboBox1->Text();
+    AddDlg->AddEdit1->setText(name);
+    AddDlg->AddEdit2->clear();
+    AddDlg->AddEdit3->setText(ui::ToQ(kb::IntToStr(kb::FreeCertainty(ui::FromQ(name)))));
+    AddDlg->ShowModeless();
 }
 
 void TForm1::ToolButton21Click() {
-    // Filled in with the editing of facts.
+    const int row = ui::SelectedRow(ListBox1);
+    if (row < 0) return;
+    if (kb::DeleteFact(ui::FromQ(ComboBox1->Text()), row + 1)) RefReshM();
 }
 
 void TForm1::ToolButton22Click() {
-    // Filled in with the editing of facts.
+    if (kb::ClearObjFacts(ui::FromQ(ComboBox1->Text()))) RefReshM();
 }
 
 void TForm1::ClearFctsClick() {
-    // Filled in with the editing of facts.
+    // Objects, questions and admissible values stay: the object boxes keep their entries.
+    kb::ClearFacts();
+    RefReshM();
 }
 
 void TForm1::AddQBtnClick() {
-    // Filled in with the editing of questions.
+    // An object box naming no object creates it, an empty one included.
+    kb::SetQuestion(ui::FromQ(ComboBox2->Text()), ui::FromQ(Edit2->text()));
+    RefReshCB();
 }
