@@ -50,8 +50,10 @@ void ReadQuestions(const std::string& path) {
     std::string line;
     while (in.ReadLine(line)) {
         auto eq = line.find('=');
-        if (eq == std::string::npos) SetQuestion("", line);
-        else SetQuestion(line.substr(0, eq), line.substr(eq + 1));
+        if (eq == std::string::npos)
+            SetQuestion("", line);
+        else
+            SetQuestion(line.substr(0, eq), line.substr(eq + 1));
     }
 }
 

@@ -32,8 +32,10 @@ void SplitAtEquals(const std::string& line, std::string& obj, std::string& rest)
 
 // A header line: appends a rule named by what follows "правило" up to the first ":".
 void AppendRuleFromHeader(const std::string& line) {
+    // The name runs up to the first ":"; a header without ":" names the rule with the empty text.
     std::string name = line.substr(kRule.size());
-    if (auto colon = name.find(':'); colon != std::string::npos) name.resize(colon);
+    auto colon = name.find(':');
+    name.resize(colon == std::string::npos ? 0 : colon);
     Rule rule;
     rule.Name = std::move(name);
     AppendRule(std::move(rule));
@@ -68,8 +70,10 @@ bool AddConclusionLine(const std::string& line) {
     }
     if (auto cfPos = rest.find(kCf); cfPos != std::string::npos) {
         rest.erase(0, cfPos + kCf.size());
-        if (Contains(rest, kAnd)) rest.resize(rest.size() - 2);
-        else last = true;
+        if (Contains(rest, kAnd))
+            rest.resize(rest.size() - 2);
+        else
+            last = true;
         c.Cf = StrToInt(rest);
     } else {
         c.Cf = 100;

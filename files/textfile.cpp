@@ -56,7 +56,9 @@ std::string IoErrorText(int err, const std::string& path) {
     }
 }
 
-void ThrowIoError(int err, const std::string& path) { throw KbError(IoErrorText(err, path)); }
+void ThrowIoError(int err, const std::string& path) {
+    throw KbError(IoErrorText(err, path));
+}
 
 // ---- LineReader ----
 
@@ -86,7 +88,8 @@ bool LineReader::Fill() {
     const std::size_t old = buf_.size();
     buf_.resize(old + chunk_);
     ssize_t n;
-    do n = read(fd_, buf_.data() + old, chunk_);
+    do
+        n = read(fd_, buf_.data() + old, chunk_);
     while (n < 0 && errno == EINTR);
     if (n < 0) {
         buf_.resize(old);

@@ -10,19 +10,23 @@ namespace {
 AskValueHook askHook;
 std::vector<std::string> explanationLog;
 
-void Log(std::string line) { explanationLog.push_back(std::move(line)); }
+void Log(std::string line) {
+    explanationLog.push_back(std::move(line));
+}
 
-std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+std::string Quoted(const std::string& s) {
+    return "\"" + s + "\"";
+}
 
 // One object whose search is under way. The search of an object tries its rules in table order;
 // trying a rule searches each premise's object (a frame pushed above this one) and then tests it.
 struct Frame {
     enum class Step { NextRule, SearchPremise, TestPremise };
     std::string name;
-    std::int32_t r = -1;    // the rule being tried
-    std::int32_t j = 0;     // its premise being searched or tested
-    std::int32_t cf = 100;  // the rule's certainty so far
-    bool fired = false;     // some rule fired for this object
+    std::int32_t r = -1;   // the rule being tried
+    std::int32_t j = 0;    // its premise being searched or tested
+    std::int32_t cf = 100; // the rule's certainty so far
+    bool fired = false;    // some rule fired for this object
     Step step = Step::NextRule;
 };
 
@@ -85,8 +89,7 @@ void Step(std::vector<Frame>& stack) {
         const Prem& p = Rules(f.r).Prems[f.j - 1];
         std::int32_t v = FindVal(p.ObjName, p.Value);
         if (v < 1) {
-            Log("Найденное правило не подходит для отыскания значения объекта "_w +
-                Quoted(f.name));
+            Log("Найденное правило не подходит для отыскания значения объекта "_w + Quoted(f.name));
             f.r = FindRuleFor(f.name, f.r + 1);
             f.step = Frame::Step::NextRule;
             return;
@@ -105,24 +108,30 @@ void Step(std::vector<Frame>& stack) {
 
 } // namespace
 
-void SetAskValue(AskValueHook hook) { askHook = std::move(hook); }
+void SetAskValue(AskValueHook hook) {
+    askHook = std::move(hook);
+}
 
-std::string AskValue(const std::string& name) { return askHook ? askHook(name) : std::string(); }
+std::string AskValue(const std::string& name) {
+    return askHook ? askHook(name) : std::string();
+}
 
-std::vector<std::string>& ExplanationLog() { return explanationLog; }
+std::vector<std::string>& ExplanationLog() {
+    return explanationLog;
+}
 
 void SeekValue(std::string name) {
     std::vector<Frame> stack;
     BeginSearch(stack, std::move(name));
-    while (!stack.empty()) Step(stack);
+    while (!stack.empty())
+        Step(stack);
 }
 
 void FireRule(std::int32_t r, std::int32_t cf) {
     for (const Con& c : Rules(r).Cons) {
         std::int32_t x = Mul32(c.Cf, cf) / 100;
         AddFact(c.ObjName, c.Value, static_cast<std::uint8_t>(x));
-        Log("> Сделано заключение, что "_w + c.ObjName + "=" + c.Value + " (" + IntToStr(x) +
-            "%)");
+        Log("> Сделано заключение, что "_w + c.ObjName + "=" + c.Value + " (" + IntToStr(x) + "%)");
     }
 }
 
@@ -134,11 +143,13 @@ ConsultResult Consult(std::string goal) {
     explanationLog.clear();
     SeekValue(goal);
     const Obj& g = Objs(FindObj(goal));
-    for (const Val& v : g.Vals) result.Lines.push_back(v.Value + " (" + IntToStr(v.Cf) + "%)");
+    for (const Val& v : g.Vals)
+        result.Lines.push_back(v.Value + " (" + IntToStr(v.Cf) + "%)");
     Log(std::string(29, '+'));
     Log("Конечный результат:"_w);
     Log(g.Name);
-    for (const std::string& line : result.Lines) Log(line);
+    for (const std::string& line : result.Lines)
+        Log(line);
     return result;
 }
 

@@ -25,8 +25,8 @@ std::string AskValue(const std::string& name);
 std::vector<std::string>& ExplanationLog();
 
 struct ConsultResult {
-    bool GoalGiven = false;          // false when the goal name was empty
-    std::vector<std::string> Lines;  // "{value} ({cf}%)", one per value of the goal
+    bool GoalGiven = false;         // false when the goal name was empty
+    std::vector<std::string> Lines; // "{value} ({cf}%)", one per value of the goal
 };
 
 ConsultResult Consult(std::string goal);

@@ -8,8 +8,8 @@ namespace kb {
 namespace {
 
 // The object table and what is kept beside it to answer lookups without scanning.
-std::vector<Obj> objs;                               // object i is objs[i - 1]
-std::vector<std::uint32_t> cfSums;                   // running sum of each object's Cf (mod 2^32)
+std::vector<Obj> objs;             // object i is objs[i - 1]
+std::vector<std::uint32_t> cfSums; // running sum of each object's Cf (mod 2^32)
 std::unordered_map<std::string, std::int32_t> objIndex; // name -> index
 
 // The rule table and the index from an object name to the rules that conclude about it
@@ -18,7 +18,9 @@ std::vector<Rule> rules; // rule r is rules[r - 1]
 std::unordered_map<std::string, std::vector<std::int32_t>> concludersIndex;
 bool concludersValid = false;
 
-Obj& Object(std::int32_t i) { return objs.at(static_cast<std::size_t>(i) - 1); }
+Obj& Object(std::int32_t i) {
+    return objs.at(static_cast<std::size_t>(i) - 1);
+}
 
 void BuildConcludersIndex() {
     concludersIndex.clear();
@@ -42,9 +44,13 @@ std::int32_t Add32(std::int32_t a, std::int32_t b) {
 
 // ---- The object table ----
 
-std::int32_t ObjCount() { return static_cast<std::int32_t>(objs.size()); }
+std::int32_t ObjCount() {
+    return static_cast<std::int32_t>(objs.size());
+}
 
-const Obj& Objs(std::int32_t i) { return Object(i); }
+const Obj& Objs(std::int32_t i) {
+    return Object(i);
+}
 
 std::int32_t FindObj(std::string name) {
     auto it = objIndex.find(name);
@@ -86,8 +92,8 @@ void AddFact(std::string name, std::string value, std::uint8_t cf) {
     }
     if (value.empty()) return;
     Obj& o = Object(i);
-    auto it = std::find_if(o.Vals.begin(), o.Vals.end(),
-                           [&](const Val& v) { return v.Value == value; });
+    auto it =
+        std::find_if(o.Vals.begin(), o.Vals.end(), [&](const Val& v) { return v.Value == value; });
     if (it != o.Vals.end()) {
         const std::uint32_t old = static_cast<std::uint32_t>(it->Cf), c = cf;
         const auto combined = static_cast<std::int32_t>(old * 100u + c * 100u - c * old) / 100;
@@ -147,13 +153,19 @@ bool DeleteFact(std::string name, std::int32_t k) {
     return true;
 }
 
-void SetKnown(std::int32_t i) { Object(i).Known = true; }
+void SetKnown(std::int32_t i) {
+    Object(i).Known = true;
+}
 
 // ---- The rule table ----
 
-std::int32_t RuleCount() { return static_cast<std::int32_t>(rules.size()); }
+std::int32_t RuleCount() {
+    return static_cast<std::int32_t>(rules.size());
+}
 
-const Rule& Rules(std::int32_t r) { return rules.at(static_cast<std::size_t>(r) - 1); }
+const Rule& Rules(std::int32_t r) {
+    return rules.at(static_cast<std::size_t>(r) - 1);
+}
 
 std::int32_t FindRuleFor(std::string name, std::int32_t start) {
     if (!concludersValid) BuildConcludersIndex();
@@ -165,7 +177,8 @@ std::int32_t FindRuleFor(std::string name, std::int32_t start) {
 
 void RegisterPremiseValues() {
     for (const Rule& rule : rules)
-        for (const Prem& p : rule.Prems) RefreshLeg(p.ObjName, p.Value);
+        for (const Prem& p : rule.Prems)
+            RefreshLeg(p.ObjName, p.Value);
 }
 
 void ClearRules() {
@@ -176,8 +189,8 @@ void ClearRules() {
 }
 
 std::int32_t DeleteRule(std::string name) {
-    auto it = std::find_if(rules.begin(), rules.end(),
-                           [&](const Rule& r) { return r.Name == name; });
+    auto it =
+        std::find_if(rules.begin(), rules.end(), [&](const Rule& r) { return r.Name == name; });
     if (it == rules.end()) return -1;
     const auto r = static_cast<std::int32_t>(it - rules.begin()) + 1;
     rules.erase(it);
@@ -190,7 +203,9 @@ void AppendRule(Rule rule) {
     concludersValid = false;
 }
 
-void AddPrem(std::int32_t r, Prem prem) { rules.at(r - 1).Prems.push_back(std::move(prem)); }
+void AddPrem(std::int32_t r, Prem prem) {
+    rules.at(r - 1).Prems.push_back(std::move(prem));
+}
 
 void AddCon(std::int32_t r, Con con) {
     rules.at(r - 1).Cons.push_back(std::move(con));

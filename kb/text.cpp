@@ -61,11 +61,14 @@ std::optional<std::uint64_t> ParseDigits(std::string_view s, int base, std::uint
 
 std::optional<std::int32_t> TryStrToInt(std::string_view text) {
     std::string_view s = text;
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.front() == ' ')
+        s.remove_prefix(1);
 
     std::string_view hex;
-    if (s.starts_with("0x") || s.starts_with("0X")) hex = s.substr(2);
-    else if (s.starts_with("$") || s.starts_with("x") || s.starts_with("X")) hex = s.substr(1);
+    if (s.starts_with("0x") || s.starts_with("0X"))
+        hex = s.substr(2);
+    else if (s.starts_with("$") || s.starts_with("x") || s.starts_with("X"))
+        hex = s.substr(1);
     if (hex.data() != nullptr) {
         auto v = ParseDigits(hex, 16, 0xFFFFFFFFu);
         if (!v) return std::nullopt;

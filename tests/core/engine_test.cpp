@@ -1,0 +1,236 @@
+#include "helpers.h"
+
+#include <deque>
+
+using namespace kb;
+using kbtest::W;
+
+namespace {
+
+// Answers questions from a prepared list and records who was asked.
+struct Answers {
+    std::deque<std::string> left;
+    std::vector<std::string> asked;
+    void Install() {
+        SetAskValue([this](const std::string& name) {
+            asked.push_back(name);
+            if (left.empty()) return std::string();
+            std::string a = left.front();
+            left.pop_front();
+            return a;
+        });
+    }
+};
+
+std::vector<std::string> Lines(std::vector<std::string> utf8) {
+    for (auto& l : utf8)
+        l = W(l);
+    return utf8;
+}
+
+} // namespace
+
+class Engine : public kbtest::KbTest {
+  protected:
+    // The weather example: weather=snow at 70 and three rules about drink and temp.
+    void SetUpDrinks() {
+        AddFact("weather", "snow", 70);
+        AddRule("1", {{"temp", "cold"}}, {{"drink", "tea", 90}});
+        AddRule("2", {{"temp", "cold"}, {"mood", "sad"}}, {{"drink", "cocoa", 50}});
+        AddRule("3", {{"weather", "snow"}}, {{"temp", "cold", 80}});
+    }
+    Answers answers;
+};
+
+TEST_F(Engine, WorkedExampleGivesItsExactLogAndTable) {
+    SetUpDrinks();
+    answers.left = {"sad"};
+    answers.Install();
+    ConsultResult r = Consult("drink");
+    EXPECT_TRUE(r.GoalGiven);
+    EXPECT_EQ(r.Lines, (std::vector<std::string>{"tea (50%)", "cocoa (28%)"}));
+    EXPECT_EQ(ExplanationLog(),
+              Lines({
+                  "Поиск значения для \"drink\"",
+                  "В базе фактов \"drink\" не содержится",
+                  "Найдено правило отыскания значения для \"drink\"",
+                  "Поиск значения для \"temp\"",
+                  "Найдено правило отыскания значения для \"temp\"",
+                  "Поиск значения для \"weather\"",
+                  ">> Использование weather=snow (70%)",
+                  "> Сделано заключение, что temp=cold (56%)",
+                  ">> Использование temp=cold (56%)",
+                  "> Сделано заключение, что drink=tea (50%)",
+                  "Найдено правило отыскания значения для \"drink\"",
+                  "Поиск значения для \"temp\"",
+                  ">> Использование temp=cold (56%)",
+                  "Поиск значения для \"mood\"",
+                  "Отыскание значения для \"mood\" невозможно. Запрос у пользователя",
+                  "Пользователь ответил \"sad\"",
+                  "> Сделано заключение, что drink=cocoa (28%)",
+                  "+++++++++++++++++++++++++++++",
+                  "Конечный результат:",
+                  "drink",
+                  "tea (50%)",
+                  "cocoa (28%)",
+              }));
+    EXPECT_EQ(answers.asked, std::vector<std::string>{"mood"});
+    const std::vector<std::pair<std::string, std::vector<std::pair<std::string, int>>>> table = {
+        {"weather", {{"snow", 70}}},
+        {"temp", {{"cold", 56}}},
+        {"mood", {{"sad", 100}}},
+        {"drink", {{"tea", 50}, {"cocoa", 28}}}};
+    ASSERT_EQ(ObjCount(), 4);
+    for (std::int32_t i = 1; i <= 4; ++i) {
+        const Obj& o = Objs(i);
+        EXPECT_EQ(o.Name, table[i - 1].first);
+        EXPECT_TRUE(o.Known);
+        ASSERT_EQ(o.ValCount(), static_cast<int>(table[i - 1].second.size()));
+        for (std::size_t k = 0; k < o.Vals.size(); ++k) {
+            EXPECT_EQ(o.Vals[k].Value, table[i - 1].second[k].first);
+            EXPECT_EQ(o.Vals[k].Cf, table[i - 1].second[k].second);
+        }
+    }
+
+    // Consulting again reuses what is known: nobody is asked.
+    r = Consult("drink");
+    EXPECT_EQ(r.Lines, (std::vector<std::string>{"tea (50%)", "cocoa (28%)"}));
+    EXPECT_EQ(ExplanationLog(),
+              Lines({"Поиск значения для \"drink\"", "+++++++++++++++++++++++++++++",
+                     "Конечный результат:", "drink", "tea (50%)", "cocoa (28%)"}));
+    EXPECT_EQ(answers.asked.size(), 1u);
+
+    // After the facts are cleared, weather itself is asked for.
+    ClearFacts();
+    answers.left = {"rain", ""};
+    r = Consult("drink");
+    // rain makes rule 3 fail, so temp is asked (and answered with nothing), then drink.
+    EXPECT_EQ(answers.asked, (std::vector<std::string>{"mood", "weather", "temp", "drink"}));
+    EXPECT_TRUE(r.Lines.empty());
+}
+
+TEST_F(Engine, AnsweringHappyMakesTheSecondRuleFail) {
+    SetUpDrinks();
+    answers.left = {"happy"};
+    answers.Install();
+    ConsultResult r = Consult("drink");
+    EXPECT_EQ(r.Lines, std::vector<std::string>{"tea (50%)"});
+    const auto& log = ExplanationLog();
+    ASSERT_EQ(log.size(), 21u);
+    EXPECT_EQ(log[15], W("Пользователь ответил \"happy\""));
+    EXPECT_EQ(log[16], W("Найденное правило не подходит для отыскания значения объекта \"drink\""));
+    EXPECT_EQ(log[20], "tea (50%)");
+    EXPECT_EQ(Objs(FindObj("mood")).Vals[0].Value, "happy");
+    EXPECT_EQ(Objs(FindObj("mood")).Vals[0].Cf, 100);
+}
+
+TEST_F(Engine, FullCertaintyStopsFurtherRules) {
+    AddFact("a", "x", 100);
+    AddRule("1", {{"a", "x"}}, {{"g", "y", 100}});
+    AddRule("2", {{"b", "z"}}, {{"g", "w", 60}});
+    answers.Install();
+    Consult("g");
+    EXPECT_TRUE(answers.asked.empty());
+    EXPECT_EQ(ExplanationLog(),
+              Lines({"Поиск значения для \"g\"", "В базе фактов \"g\" не содержится",
+                     "Найдено правило отыскания значения для \"g\"", "Поиск значения для \"a\"",
+                     "> Сделано заключение, что g=y (100%)", "+++++++++++++++++++++++++++++",
+                     "Конечный результат:", "g", "y (100%)"}));
+    EXPECT_EQ(Objs(FindObj("b")).Known, false);
+}
+
+TEST_F(Engine, CycleEndsAndAsksTheInnerObject) {
+    AddRule("1", {{"b", "y"}}, {{"a", "x", 80}});
+    AddRule("2", {{"a", "x"}}, {{"b", "y", 100}});
+    answers.left = {"y"};
+    answers.Install();
+    ConsultResult r = Consult("a");
+    EXPECT_EQ(answers.asked, std::vector<std::string>{"b"});
+    EXPECT_EQ(r.Lines, std::vector<std::string>{"x (80%)"});
+    EXPECT_EQ(ExplanationLog(),
+              Lines({"Поиск значения для \"a\"", "Найдено правило отыскания значения для \"a\"",
+                     "Поиск значения для \"b\"", "Найдено правило отыскания значения для \"b\"",
+                     "Поиск значения для \"a\"",
+                     "Найденное правило не подходит для отыскания значения объекта \"b\"",
+                     "Отыскание значения для \"b\" невозможно. Запрос у пользователя",
+                     "Пользователь ответил \"y\"", "> Сделано заключение, что a=x (80%)",
+                     "+++++++++++++++++++++++++++++", "Конечный результат:", "a", "x (80%)"}));
+}
+
+TEST_F(Engine, GoalWithoutRulesIsAskedAndAnswerStoredAt100) {
+    answers.left = {"  blue "};
+    answers.Install();
+    ConsultResult r = Consult(" colour");
+    EXPECT_EQ(r.Lines, std::vector<std::string>{"  blue  (100%)"});
+    EXPECT_EQ(answers.asked, std::vector<std::string>{" colour"});
+    EXPECT_EQ(ExplanationLog().size(), 8u);
+    EXPECT_EQ(FindObj("colour"), -1); // the leading blank is part of the name
+}
+
+TEST_F(Engine, EmptyAnswerLeavesTheGoalKnownWithoutValue) {
+    answers.Install();
+    ConsultResult r = Consult("g");
+    EXPECT_TRUE(r.Lines.empty());
+    EXPECT_EQ(ExplanationLog().back(), "g");
+    EXPECT_EQ(ExplanationLog()[3], W("Пользователь ответил \"\""));
+    EXPECT_TRUE(Objs(FindObj("g")).Known);
+    EXPECT_EQ(Objs(FindObj("g")).ValCount(), 0);
+}
+
+TEST_F(Engine, EmptyGoalOnlyRegistersPremiseValues) {
+    ExplanationLog() = {"old"};
+    AddRule("1", {{"x", "p"}}, {{"g", "v", 100}});
+    ConsultResult r = Consult("");
+    EXPECT_FALSE(r.GoalGiven);
+    EXPECT_TRUE(r.Lines.empty());
+    EXPECT_EQ(ExplanationLog(), std::vector<std::string>{"old"});
+    ASSERT_EQ(FindObj("x"), 1);
+    EXPECT_EQ(Objs(1).Legs, std::vector<std::string>{"p"});
+}
+
+TEST_F(Engine, ConclusionCertaintiesAreScaledAndNarrowed) {
+    AddFact("p", "zero", 0);
+    AddRule("1", {}, {{"g", "big", 300}, {"g", "neg", -50}, {"h", "", 70}});
+    AddRule("2", {{"p", "zero"}}, {{"k", "v", 90}});
+    answers.Install();
+    Consult("g");
+    EXPECT_EQ(ExplanationLog()[3], W("> Сделано заключение, что g=big (300%)"));
+    EXPECT_EQ(ExplanationLog()[4], W("> Сделано заключение, что g=neg (-50%)"));
+    EXPECT_EQ(ExplanationLog()[5], W("> Сделано заключение, что h= (70%)"));
+    EXPECT_EQ(Objs(FindObj("g")).Vals[0].Cf, 44);
+    EXPECT_EQ(Objs(FindObj("g")).Vals[1].Cf, 206);
+    EXPECT_EQ(Objs(FindObj("h")).ValCount(), 0);
+    Consult("k"); // a premise held at 0 holds; the rule fires at 0
+    EXPECT_EQ(Objs(FindObj("k")).Vals[0].Cf, 0);
+    EXPECT_TRUE(answers.asked.empty());
+}
+
+TEST_F(Engine, MillionRuleChainNeedsNoDeepStack) {
+    const int n = 1000000;
+    AddFact("o0", "v", 100);
+    for (int i = 1; i <= n; ++i) {
+        Rule r;
+        r.Name = std::to_string(i);
+        r.Prems.push_back({"o" + std::to_string(i - 1), "v"});
+        r.Cons.push_back({"o" + std::to_string(i), "v", 99});
+        AppendRule(std::move(r));
+    }
+    answers.Install();
+    ConsultResult r = Consult("o" + std::to_string(n));
+    EXPECT_EQ(r.Lines, std::vector<std::string>{"v (0%)"});
+    EXPECT_TRUE(answers.asked.empty());
+    const auto& log = ExplanationLog();
+    // Going down: search and rule-found lines for o{n} .. o1 (and the absent line of o{n}), then
+    // the search of the fact o0; coming back up: one conclusion for o1, a premise-used and a
+    // conclusion line for each of o2 .. o{n}; then the closing block of four lines.
+    ASSERT_EQ(log.size(), (2u * n + 2) + (2u * n - 1) + 4);
+    EXPECT_EQ(log[0], W("Поиск значения для \"o1000000\""));
+    EXPECT_EQ(log[1], W("В базе фактов \"o1000000\" не содержится"));
+    EXPECT_EQ(log[2], W("Найдено правило отыскания значения для \"o1000000\""));
+    EXPECT_EQ(log[3], W("Поиск значения для \"o999999\""));
+    EXPECT_EQ(log[2 * n + 1], W("Поиск значения для \"o0\""));
+    // Coming back up: o1 gets 99, o2 gets 98 (99 * 99 div 100), and so on.
+    EXPECT_EQ(log[2 * n + 2], W("> Сделано заключение, что o1=v (99%)"));
+    EXPECT_EQ(log[2 * n + 3], W(">> Использование o1=v (99%)"));
+    EXPECT_EQ(log[2 * n + 4], W("> Сделано заключение, что o2=v (98%)"));
+}
