@@ -11,7 +11,8 @@ namespace kb {
 namespace {
 
 AskValueHook askHook;
-std::vector<std::string> explanationLog;
+// Never destroyed, like the tables (kb/kb.cpp): the system releases it at exit.
+std::vector<std::string>& explanationLog = *new std::vector<std::string>;
 
 // Appends the line made of the parts, built in one piece.
 void Log(std::initializer_list<std::string_view> parts) {

@@ -56,20 +56,24 @@ class NameIndex {
     std::size_t used_ = 0;
 };
 
-// The object table and what is kept beside it to answer lookups without scanning.
-std::vector<Obj> objs;             // object i is objs[i - 1]
-std::vector<std::uint32_t> cfSums; // running sum of each object's Cf (mod 2^32)
-NameIndex objIndex;                // name -> index
+// The object table and what is kept beside it to answer lookups without scanning. The big
+// tables live for the whole run and are never destroyed: the system releases them at exit
+// faster than freeing a million records one by one would (they stay reachable, so a leak
+// checker does not count them).
+std::vector<Obj>& objs = *new std::vector<Obj>; // object i is objs[i - 1]
+std::vector<std::uint32_t> cfSums;              // running sum of each object's Cf (mod 2^32)
+NameIndex objIndex;                             // name -> index
 const std::string& ObjName(std::int32_t i) {
     return objs[i - 1].Name;
 }
 
 // The rule table and the index from an object name to the rules that conclude about it
 // (ascending, each rule once). The index is rebuilt on first use after any change.
-std::vector<Rule> rules;                           // rule r is rules[r - 1]
+std::vector<Rule>& rules = *new std::vector<Rule>; // rule r is rules[r - 1]
 NameIndex concludersIndex;                         // name -> k, for concluded[k - 1]
-std::vector<std::string> concludedNames;           // the names, in order of first conclusion
-std::vector<std::vector<std::int32_t>> concluders; // the rules concluding about each
+// The names, in order of first conclusion, and the rules concluding about each.
+std::vector<std::string>& concludedNames = *new std::vector<std::string>;
+std::vector<std::vector<std::int32_t>>& concluders = *new std::vector<std::vector<std::int32_t>>;
 bool concludersValid = false;
 // Rules 1..registeredRules have had their premise values registered, and no object has been
 // removed since: registering them again would change nothing.
