@@ -8,8 +8,8 @@
 #   kbconsult     build/kbconsult SHAPE_N.rul SHAPE_N.fct -g GOAL   (load + consult)
 #   swi-prolog    swipl bc.pl -- SHAPE_N.pl                          (backward chaining)
 #   clips         sh run_clips.sh SHAPE_N.clp                        (forward chaining)
-# each run RUNS times (default 3; a peer past TIMEOUT seconds, default 120, is stopped and not
-# run again), with the median wall time, the peak resident memory, whether the goal's values
+# each run RUNS times (default 3; a run past TIMEOUT seconds, default 150, or CLIPS_TIMEOUT,
+# default 60, for CLIPS, whose load is quadratic, is stopped and the engine not run again there), with the median wall time, the peak resident memory, whether the goal's values
 # are those of SHAPE_N.expected, and each peer's time over ours. A second table sets the reading
 # of the rules file alone (kbconsult SHAPE_N.rul) against the floor program on the same file.
 #
@@ -22,7 +22,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 tools=${BENCH_TOOLS:-$root/../shared/bench}
 kbdir=${KB_DIR:-$root/build/bench/kb}
 runs=${RUNS:-3}
-timeout_s=${TIMEOUT:-120}
+timeout_s=${TIMEOUT:-150}
+clips_timeout_s=${CLIPS_TIMEOUT:-60}
 engines=${ENGINES:-kbconsult swi-prolog clips}
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(100000 1000000)
@@ -56,9 +57,10 @@ done
 
 # ---- one timed run: prints "seconds peakMB status" and leaves the output in $work/out ----
 timed() {
-  local t0 t1 status=0
+  local t0 t1 status=0 limit=$timeout_s
+  [ "$1" != sh ] || limit=$clips_timeout_s
   t0=$(date +%s.%N)
-  timeout "$timeout_s" /usr/bin/time -f "%M" -o "$work/mem" "$@" >"$work/out" 2>"$work/err" ||
+  timeout "$limit" /usr/bin/time -f "%M" -o "$work/mem" "$@" >"$work/out" 2>"$work/err" ||
     status=$?
   t1=$(date +%s.%N)
   local kb
@@ -103,7 +105,11 @@ for n in "${sizes[@]}"; do
       for ((k = 1; k <= runs; k++)); do
         # shellcheck disable=SC2046
         read -r sec mb status < <(timed $(command_for "$e" "$name"))
-        if [ "$status" -eq 124 ]; then note="> $timeout_s s"; break; fi
+        if [ "$status" -eq 124 ]; then
+          note="> $timeout_s"
+          [ "$e" != clips ] || note="> $clips_timeout_s"
+          break
+        fi
         if [ "$status" -ne 0 ]; then
           note="failed ($(grep -aiEo 'stack|memory|error' "$work/err" | head -1 || true))"
           break
@@ -161,12 +167,25 @@ for n in "${sizes[@]}"; do
   done
 done
 
-# Growth: time(largest N) / time(smallest N) per shape, for kbconsult.
+# The targets: SWI-Prolog's time at least 30 times ours and its peak memory at least twice
+# ours; time(largest N) / time(smallest N) at most 12 on every shape.
+echo
+if [[ " $engines " == *" swi-prolog "* ]]; then
+  for n in "${sizes[@]}"; do
+    for s in "${shapes[@]}"; do
+      name=${s}_$n
+      awk -v n="$n" -v s="$s" -v p="${T[swi-prolog,$name]}" -v u="${T[kbconsult,$name]}" \
+        -v pm="${M[swi-prolog,$name]}" -v um="${M[kbconsult,$name]}" 'BEGIN {
+        t = (p ~ /^[0-9.]+$/) ? sprintf("%.1fx faster (%s)", p / u, p / u >= 30 ? "met" : "missed") : "SWI-Prolog did not finish"
+        m = (pm ~ /^[0-9]+$/) ? sprintf("%.2f of its memory (%s)", um / pm, um * 2 <= pm ? "met" : "missed") : "-"
+        printf "%s %s: than SWI-Prolog %s; %s\n", n, s, t, m }'
+    done
+  done
+fi
 if [ ${#sizes[@]} -ge 2 ]; then
   lo=${sizes[0]} hi=${sizes[${#sizes[@]} - 1]}
-  echo
   for s in "${shapes[@]}"; do
-    ratio_ln=$(ratio "${T[kbconsult,${s}_$hi]}" "${T[kbconsult,${s}_$lo]}")
-    echo "kbconsult $s: time($hi) / time($lo) = $ratio_ln"
+    awk -v s="$s" -v a="${T[kbconsult,${s}_$hi]}" -v b="${T[kbconsult,${s}_$lo]}" -v hi="$hi" -v lo="$lo" \
+      'BEGIN { printf "kbconsult %s: time(%s) / time(%s) = %.1f (%s)\n", s, hi, lo, a / b, a / b <= 12 ? "met" : "missed" }'
   done
 fi
