@@ -111,7 +111,10 @@ for n in "${sizes[@]}"; do
           break
         fi
         if [ "$status" -ne 0 ]; then
-          note="failed ($(grep -aiEo 'stack|memory|error' "$work/err" | head -1 || true))"
+          why=error
+          if grep -qai 'stack limit' "$work/err" "$work/out"; then why="stack limit"
+          elif grep -qai 'memory' "$work/err" "$work/out"; then why="out of memory"; fi
+          note="failed ($why)"
           break
         fi
         times+=("$sec")
