@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: once in the normal build (build/),
-# once in an AddressSanitizer + UndefinedBehaviorSanitizer build (build/sanitize/).
+# once in an AddressSanitizer + UndefinedBehaviorSanitizer build (build/sanitize/), then runs
+# each fuzz target for a few seconds.
 # Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -15,4 +16,8 @@ cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DKB_SANITIZE=ON >/dev/nul
 cmake --build build/sanitize -j"$jobs"
 (cd build/sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j"$jobs")
+
+# A short run of every fuzz target (clang, ASan + UBSan; build/fuzz/), so that a reader that
+# crashes or a round trip that breaks shows here. ./fuzz.sh runs them longer.
+./fuzz.sh 3
 echo "All tests passed."

@@ -3,19 +3,32 @@
 #include "kb/kb.h"
 #include "kb/text.h"
 
+#include <initializer_list>
+#include <string_view>
+
 namespace kb {
 
 namespace {
 
 AskValueHook askHook;
-std::vector<std::string> explanationLog;
+// Never destroyed, like the tables (kb/kb.cpp): the system releases it at exit.
+std::vector<std::string>& explanationLog = *new std::vector<std::string>;
 
-void Log(std::string line) {
+// Appends the line made of the parts, built in one piece.
+void Log(std::initializer_list<std::string_view> parts) {
+    std::size_t size = 0;
+    for (std::string_view p : parts)
+        size += p.size();
+    std::string line;
+    line.reserve(size);
+    for (std::string_view p : parts)
+        line.append(p);
     explanationLog.push_back(std::move(line));
 }
 
-std::string Quoted(const std::string& s) {
-    return "\"" + s + "\"";
+// A line "{text}\"{name}\"{tail}".
+void LogQuoted(std::string_view text, std::string_view name, std::string_view tail = {}) {
+    Log({text, "\"", name, "\"", tail});
 }
 
 // One object whose search is under way. The search of an object tries its rules in table order;
@@ -33,12 +46,13 @@ struct Frame {
 // The part of the search that runs before any rule is tried. Returns whether the object needs
 // its rules tried (it was not settled), in which case a frame is pushed for it.
 void BeginSearch(std::vector<Frame>& stack, std::string name) {
-    Log("Поиск значения для "_w + Quoted(name));
-    if (FindObj(name) == -1) {
-        Log("В базе фактов "_w + Quoted(name) + " не содержится"_w);
-        AddFact(name, "", 0);
-    }
+    LogQuoted("Поиск значения для "_w, name);
     std::int32_t i = FindObj(name);
+    if (i == -1) {
+        LogQuoted("В базе фактов "_w, name, " не содержится"_w);
+        AddFact(name, "", 0);
+        i = FindObj(name);
+    }
     if (Objs(i).Known) return;
     SetKnown(i);
     Frame f;
@@ -49,9 +63,9 @@ void BeginSearch(std::vector<Frame>& stack, std::string name) {
 
 // No rule fired for the object: ask the user and store the answer at certainty 100.
 void AskUser(const std::string& name) {
-    Log("Отыскание значения для "_w + Quoted(name) + " невозможно. Запрос у пользователя"_w);
+    LogQuoted("Отыскание значения для "_w, name, " невозможно. Запрос у пользователя"_w);
     std::string answer = AskValue(name);
-    Log("Пользователь ответил "_w + Quoted(answer));
+    LogQuoted("Пользователь ответил "_w, answer);
     AddFact(name, answer, 100);
 }
 
@@ -67,7 +81,7 @@ void Step(std::vector<Frame>& stack) {
             if (!fired) AskUser(name);
             return;
         }
-        Log("Найдено правило отыскания значения для "_w + Quoted(f.name));
+        LogQuoted("Найдено правило отыскания значения для "_w, f.name);
         f.cf = 100;
         f.j = 1;
         f.step = Frame::Step::SearchPremise;
@@ -87,17 +101,18 @@ void Step(std::vector<Frame>& stack) {
     }
     case Frame::Step::TestPremise: {
         const Prem& p = Rules(f.r).Prems[f.j - 1];
-        std::int32_t v = FindVal(p.ObjName, p.Value);
+        const std::int32_t i = FindObj(p.ObjName); // exists: its search has just run
+        const std::int32_t v = FindValIn(i, p.Value);
         if (v < 1) {
-            Log("Найденное правило не подходит для отыскания значения объекта "_w + Quoted(f.name));
+            LogQuoted("Найденное правило не подходит для отыскания значения объекта "_w, f.name);
             f.r = FindRuleFor(f.name, f.r + 1);
             f.step = Frame::Step::NextRule;
             return;
         }
-        std::int32_t cf = Objs(FindObj(p.ObjName)).Vals[v - 1].Cf;
+        const std::int32_t cf = Objs(i).Vals[v - 1].Cf;
         if (cf < f.cf) {
             f.cf = cf;
-            Log(">> Использование "_w + p.ObjName + "=" + p.Value + " (" + IntToStr(cf) + "%)");
+            Log({">> Использование "_w, p.ObjName, "=", p.Value, " (", IntToStr(cf), "%)"});
         }
         ++f.j;
         f.step = Frame::Step::SearchPremise;
@@ -131,7 +146,7 @@ void FireRule(std::int32_t r, std::int32_t cf) {
     for (const Con& c : Rules(r).Cons) {
         std::int32_t x = Mul32(c.Cf, cf) / 100;
         AddFact(c.ObjName, c.Value, static_cast<std::uint8_t>(x));
-        Log("> Сделано заключение, что "_w + c.ObjName + "=" + c.Value + " (" + IntToStr(x) + "%)");
+        Log({"> Сделано заключение, что "_w, c.ObjName, "=", c.Value, " (", IntToStr(x), "%)"});
     }
 }
 
@@ -145,11 +160,11 @@ ConsultResult Consult(std::string goal) {
     const Obj& g = Objs(FindObj(goal));
     for (const Val& v : g.Vals)
         result.Lines.push_back(v.Value + " (" + IntToStr(v.Cf) + "%)");
-    Log(std::string(29, '+'));
-    Log("Конечный результат:"_w);
-    Log(g.Name);
+    Log({std::string(29, '+')});
+    Log({"Конечный результат:"_w});
+    Log({g.Name});
     for (const std::string& line : result.Lines)
-        Log(line);
+        Log({line});
     return result;
 }
 

@@ -1,35 +1,121 @@
 #include "kb/kb.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <functional>
+#include <string_view>
 
 namespace kb {
 
 namespace {
 
-// The object table and what is kept beside it to answer lookups without scanning.
-std::vector<Obj> objs;             // object i is objs[i - 1]
-std::vector<std::uint32_t> cfSums; // running sum of each object's Cf (mod 2^32)
-std::unordered_map<std::string, std::int32_t> objIndex; // name -> index
+// An open-addressing table from a name to a number from 1, for the indexes below. It keeps each
+// name's hash and number in one flat array (one memory access per probe, where a node-based map
+// takes several); the names themselves stay with the owner, who is asked for them to compare.
+class NameIndex {
+  public:
+    template <class NameOf> std::int32_t Find(std::string_view name, NameOf nameOf) const {
+        if (slots_.empty()) return -1;
+        const std::uint64_t h = Hash(name);
+        for (std::size_t k = h & Mask();; k = (k + 1) & Mask()) {
+            const Slot& s = slots_[k];
+            if (s.id == 0) return -1;
+            if (s.hash == h && nameOf(s.id) == name) return s.id;
+        }
+    }
+    // Adds a name that is not in the table.
+    void Insert(std::string_view name, std::int32_t id) {
+        if ((used_ + 1) * 2 > slots_.size()) Grow();
+        Place(Slot{Hash(name), id});
+        ++used_;
+    }
+    void Clear() {
+        slots_ = {};
+        used_ = 0;
+    }
+
+  private:
+    struct Slot {
+        std::uint64_t hash = 0;
+        std::int32_t id = 0; // 0: empty
+    };
+    static std::uint64_t Hash(std::string_view s) { return std::hash<std::string_view>{}(s); }
+    std::size_t Mask() const { return slots_.size() - 1; }
+    void Place(Slot slot) {
+        std::size_t k = slot.hash & Mask();
+        while (slots_[k].id != 0)
+            k = (k + 1) & Mask();
+        slots_[k] = slot;
+    }
+    void Grow() {
+        std::vector<Slot> old(std::max<std::size_t>(16, slots_.size() * 2));
+        old.swap(slots_);
+        for (const Slot& s : old)
+            if (s.id != 0) Place(s);
+    }
+    std::vector<Slot> slots_; // a power of two in size, at most half full
+    std::size_t used_ = 0;
+};
+
+// The object table and what is kept beside it to answer lookups without scanning. The big
+// tables live for the whole run and are never destroyed: the system releases them at exit
+// faster than freeing a million records one by one would (they stay reachable, so a leak
+// checker does not count them).
+std::vector<Obj>& objs = *new std::vector<Obj>; // object i is objs[i - 1]
+std::vector<std::uint32_t> cfSums;              // running sum of each object's Cf (mod 2^32)
+NameIndex objIndex;                             // name -> index
+const std::string& ObjName(std::int32_t i) {
+    return objs[i - 1].Name;
+}
 
 // The rule table and the index from an object name to the rules that conclude about it
 // (ascending, each rule once). The index is rebuilt on first use after any change.
-std::vector<Rule> rules; // rule r is rules[r - 1]
-std::unordered_map<std::string, std::vector<std::int32_t>> concludersIndex;
+std::vector<Rule>& rules = *new std::vector<Rule>; // rule r is rules[r - 1]
+NameIndex concludersIndex;                         // name -> k, for concluded[k - 1]
+// The names, in order of first conclusion, and the rules concluding about each.
+std::vector<std::string>& concludedNames = *new std::vector<std::string>;
+std::vector<std::vector<std::int32_t>>& concluders = *new std::vector<std::vector<std::int32_t>>;
 bool concludersValid = false;
+// Rules 1..registeredRules have had their premise values registered, and no object has been
+// removed since: registering them again would change nothing.
+std::int32_t registeredRules = 0;
 
 Obj& Object(std::int32_t i) {
     return objs.at(static_cast<std::size_t>(i) - 1);
 }
 
 void BuildConcludersIndex() {
-    concludersIndex.clear();
+    concludersIndex.Clear();
+    concludedNames.clear();
+    concluders.clear();
+    auto nameOf = [](std::int32_t k) -> const std::string& { return concludedNames[k - 1]; };
     for (std::int32_t r = 1; r <= RuleCount(); ++r)
         for (const Con& c : rules[r - 1].Cons) {
-            auto& list = concludersIndex[c.ObjName];
+            std::int32_t k = concludersIndex.Find(c.ObjName, nameOf);
+            if (k == -1) {
+                concludedNames.push_back(c.ObjName);
+                concluders.emplace_back();
+                k = static_cast<std::int32_t>(concluders.size());
+                concludersIndex.Insert(c.ObjName, k);
+            }
+            auto& list = concluders[k - 1];
             if (list.empty() || list.back() != r) list.push_back(r);
         }
     concludersValid = true;
+}
+
+// A new object without values; returns its index.
+std::int32_t CreateObj(std::string name) {
+    Obj o;
+    o.Name = std::move(name);
+    objs.push_back(std::move(o));
+    cfSums.push_back(0);
+    objIndex.Insert(objs.back().Name, ObjCount());
+    return ObjCount();
+}
+
+void RulesChangedFrom(std::int32_t r) {
+    registeredRules = std::min(registeredRules, r - 1);
+    concludersValid = false;
 }
 
 } // namespace
@@ -53,14 +139,17 @@ const Obj& Objs(std::int32_t i) {
 }
 
 std::int32_t FindObj(std::string name) {
-    auto it = objIndex.find(name);
-    return it == objIndex.end() ? -1 : it->second;
+    return objIndex.Find(name, ObjName);
 }
 
 std::int32_t FindVal(std::string name, std::string value) {
     std::int32_t i = FindObj(std::move(name));
-    if (i == -1 || value.empty()) return -1;
-    const auto& vals = Object(i).Vals;
+    return i == -1 ? -1 : FindValIn(i, value);
+}
+
+std::int32_t FindValIn(std::int32_t objIndex, const std::string& value) {
+    if (value.empty()) return -1;
+    const auto& vals = Object(objIndex).Vals;
     for (std::size_t k = 0; k < vals.size(); ++k)
         if (vals[k].Value == value) return static_cast<std::int32_t>(k + 1);
     return -1;
@@ -82,14 +171,7 @@ std::int32_t FreeCertainty(std::string name) {
 
 void AddFact(std::string name, std::string value, std::uint8_t cf) {
     std::int32_t i = FindObj(name);
-    if (i == -1) {
-        Obj o;
-        o.Name = name;
-        objs.push_back(std::move(o));
-        cfSums.push_back(0);
-        i = ObjCount();
-        objIndex.emplace(std::move(name), i);
-    }
+    if (i == -1) i = CreateObj(std::move(name));
     if (value.empty()) return;
     Obj& o = Object(i);
     auto it =
@@ -107,22 +189,24 @@ void AddFact(std::string name, std::string value, std::uint8_t cf) {
 }
 
 void RefreshLeg(std::string name, std::string value) {
-    if (FindObj(name) == -1) AddFact(name, "", 0);
     std::int32_t i = FindObj(name);
+    if (i == -1) i = CreateObj(std::move(name));
     if (FindLeg(i, value) > 0) return;
     Object(i).Legs.push_back(std::move(value));
 }
 
 void SetQuestion(std::string name, std::string text) {
-    if (FindObj(name) == -1) AddFact(name, "", 0);
-    Object(FindObj(name)).Question = std::move(text);
+    std::int32_t i = FindObj(name);
+    if (i == -1) i = CreateObj(std::move(name));
+    Object(i).Question = std::move(text);
 }
 
 void ClearObjects() {
     objs.clear();
     objs.shrink_to_fit();
     cfSums.clear();
-    objIndex.clear();
+    objIndex.Clear();
+    registeredRules = 0;
 }
 
 void ClearFacts() {
@@ -169,23 +253,31 @@ const Rule& Rules(std::int32_t r) {
 
 std::int32_t FindRuleFor(std::string name, std::int32_t start) {
     if (!concludersValid) BuildConcludersIndex();
-    auto it = concludersIndex.find(name);
-    if (it == concludersIndex.end()) return -1;
-    auto pos = std::lower_bound(it->second.begin(), it->second.end(), start);
-    return pos == it->second.end() ? -1 : *pos;
+    const std::int32_t k = concludersIndex.Find(
+        name, [](std::int32_t k) -> const std::string& { return concludedNames[k - 1]; });
+    if (k == -1) return -1;
+    const auto& list = concluders[k - 1];
+    auto pos = std::lower_bound(list.begin(), list.end(), start);
+    return pos == list.end() ? -1 : *pos;
 }
 
+// Registering is idempotent, so the rules already registered (while no object was removed) are
+// passed over: the result is that of a pass over the whole table.
 void RegisterPremiseValues() {
-    for (const Rule& rule : rules)
-        for (const Prem& p : rule.Prems)
+    for (std::int32_t r = registeredRules + 1; r <= RuleCount(); ++r)
+        for (const Prem& p : rules[r - 1].Prems)
             RefreshLeg(p.ObjName, p.Value);
+    registeredRules = RuleCount();
 }
 
 void ClearRules() {
     rules.clear();
     rules.shrink_to_fit();
-    concludersIndex.clear();
+    concludersIndex.Clear();
+    concludedNames = {};
+    concluders = {};
     concludersValid = false;
+    registeredRules = 0;
 }
 
 std::int32_t DeleteRule(std::string name) {
@@ -194,7 +286,7 @@ std::int32_t DeleteRule(std::string name) {
     if (it == rules.end()) return -1;
     const auto r = static_cast<std::int32_t>(it - rules.begin()) + 1;
     rules.erase(it);
-    concludersValid = false;
+    RulesChangedFrom(r);
     return r;
 }
 
@@ -205,6 +297,7 @@ void AppendRule(Rule rule) {
 
 void AddPrem(std::int32_t r, Prem prem) {
     rules.at(r - 1).Prems.push_back(std::move(prem));
+    registeredRules = std::min(registeredRules, r - 1);
 }
 
 void AddCon(std::int32_t r, Con con) {
@@ -214,7 +307,7 @@ void AddCon(std::int32_t r, Con con) {
 
 void ReplaceRule(std::int32_t r, Rule rule) {
     rules.at(r - 1) = std::move(rule);
-    concludersValid = false;
+    RulesChangedFrom(r);
 }
 
 } // namespace kb

@@ -63,6 +63,8 @@ const Obj& Objs(std::int32_t i); // 1..ObjCount()
 
 std::int32_t FindObj(std::string name);
 std::int32_t FindVal(std::string name, std::string value);
+// FindVal for the object at index objIndex (1..ObjCount()), for a caller that holds the index.
+std::int32_t FindValIn(std::int32_t objIndex, const std::string& value);
 std::int32_t FindLeg(std::int32_t objIndex, std::string value);
 std::int32_t FreeCertainty(std::string name);
 // cf is the 8-bit certainty: a caller holding a 32-bit number passes its low 8 bits.

@@ -9,6 +9,7 @@ PACKAGES=(
   qt6-base-dev qt6-translations-l10n
   libedit-dev
   clang-14 libclang-rt-14-dev
+  libbenchmark-dev
   fonts-dejavu-core
 )
 

@@ -14,9 +14,11 @@
 #include "kb/kb.h"
 #include "kb/text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -222,17 +224,25 @@ inline void CheckQuestionsRoundTrip() {
 
 // ---- The indexes behind the tables answer as a scan of the tables would ----
 
-inline std::int32_t ScanFindRuleFor(const std::string& name, std::int32_t start) {
-    for (std::int32_t r = std::max(start, 1); r <= kb::RuleCount(); ++r)
-        for (const kb::Con& c : kb::Rules(r).Cons)
-            if (c.ObjName == name) return r;
-    return -1;
-}
-
-inline void CheckRuleIndex(const std::string& name) {
+// For every name that some rule concludes about, FindRuleFor from every start that matters
+// (before, at and after each of its rules) gives the first such rule at or after the start.
+inline void CheckRuleIndex() {
+    std::map<std::string, std::vector<std::int32_t>> expected; // ascending, each rule once
+    for (std::int32_t r = 1; r <= kb::RuleCount(); ++r)
+        for (const kb::Con& c : kb::Rules(r).Cons) {
+            auto& list = expected[c.ObjName];
+            if (list.empty() || list.back() != r) list.push_back(r);
+        }
     const std::int32_t n = kb::RuleCount();
-    for (std::int32_t start : {-1, 0, 1, 2, n / 2, n, n + 1})
-        FUZZ_CHECK(kb::FindRuleFor(name, start) == ScanFindRuleFor(name, start));
+    for (const auto& [name, list] : expected) {
+        std::vector<std::int32_t> starts{-1, 0, 1, n, n + 1};
+        for (std::int32_t r : list)
+            starts.insert(starts.end(), {r - 1, r, r + 1});
+        for (std::int32_t start : starts) {
+            auto first = std::lower_bound(list.begin(), list.end(), start);
+            FUZZ_CHECK(kb::FindRuleFor(name, start) == (first == list.end() ? -1 : *first));
+        }
+    }
 }
 
 inline void CheckObjectIndex() {

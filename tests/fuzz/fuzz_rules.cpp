@@ -16,10 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 FUZZ_CHECK(i >= 1 && kb::FindLeg(i, p.Value) >= 1);
             }
     }
-    if (kb::RuleCount() <= 64)
-        for (std::int32_t r = 1; r <= kb::RuleCount(); ++r)
-            for (const kb::Con& c : kb::Rules(r).Cons)
-                fuzz::CheckRuleIndex(c.ObjName);
+    fuzz::CheckRuleIndex();
     fuzz::CheckObjectIndex();
 
     fuzz::CheckRulesRoundTrip();

@@ -76,6 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(std::equal(block.begin(), block.end(), log.begin() + 1));
     }
     fuzz::CheckObjectIndex();
+    fuzz::CheckRuleIndex();
 
     // Save all three, then read each back into empty tables.
     const auto rules = fuzz::RulesSnapshot();
