@@ -3,7 +3,6 @@
 #include "kb/kb.h"
 #include "kb/text.h"
 
-#include <initializer_list>
 #include <string_view>
 
 namespace kb {
@@ -12,23 +11,12 @@ namespace {
 
 AskValueHook askHook;
 // Never destroyed, like the tables (kb/kb.cpp): the system releases it at exit.
-std::vector<std::string>& explanationLog = *new std::vector<std::string>;
+ExplanationLines& explanationLog = *new ExplanationLines;
 
-// Appends the line made of the parts, built in one piece.
-void Log(std::initializer_list<std::string_view> parts) {
-    std::size_t size = 0;
-    for (std::string_view p : parts)
-        size += p.size();
-    std::string line;
-    line.reserve(size);
-    for (std::string_view p : parts)
-        line.append(p);
-    explanationLog.push_back(std::move(line));
-}
+using Kind = ExplanationLines::Kind;
 
-// A line "{text}\"{name}\"{tail}".
-void LogQuoted(std::string_view text, std::string_view name, std::string_view tail = {}) {
-    Log({text, "\"", name, "\"", tail});
+void Log(Kind kind, std::string_view a, std::string_view b = {}, std::int32_t cf = 0) {
+    explanationLog.Add(kind, a, b, cf);
 }
 
 // One object whose search is under way. The search of an object tries its rules in table order;
@@ -46,10 +34,10 @@ struct Frame {
 // The part of the search that runs before any rule is tried. Returns whether the object needs
 // its rules tried (it was not settled), in which case a frame is pushed for it.
 void BeginSearch(std::vector<Frame>& stack, std::string name) {
-    LogQuoted("Поиск значения для "_w, name);
+    Log(Kind::Search, name);
     std::int32_t i = FindObj(name);
     if (i == -1) {
-        LogQuoted("В базе фактов "_w, name, " не содержится"_w);
+        Log(Kind::Absent, name);
         AddFact(name, "", 0);
         i = FindObj(name);
     }
@@ -63,9 +51,9 @@ void BeginSearch(std::vector<Frame>& stack, std::string name) {
 
 // No rule fired for the object: ask the user and store the answer at certainty 100.
 void AskUser(const std::string& name) {
-    LogQuoted("Отыскание значения для "_w, name, " невозможно. Запрос у пользователя"_w);
+    Log(Kind::Ask, name);
     std::string answer = AskValue(name);
-    LogQuoted("Пользователь ответил "_w, answer);
+    Log(Kind::Answer, answer);
     AddFact(name, answer, 100);
 }
 
@@ -81,7 +69,7 @@ void Step(std::vector<Frame>& stack) {
             if (!fired) AskUser(name);
             return;
         }
-        LogQuoted("Найдено правило отыскания значения для "_w, f.name);
+        Log(Kind::RuleFound, f.name);
         f.cf = 100;
         f.j = 1;
         f.step = Frame::Step::SearchPremise;
@@ -104,7 +92,7 @@ void Step(std::vector<Frame>& stack) {
         const std::int32_t i = FindObj(p.ObjName); // exists: its search has just run
         const std::int32_t v = FindValIn(i, p.Value);
         if (v < 1) {
-            LogQuoted("Найденное правило не подходит для отыскания значения объекта "_w, f.name);
+            Log(Kind::RuleFails, f.name);
             f.r = FindRuleFor(f.name, f.r + 1);
             f.step = Frame::Step::NextRule;
             return;
@@ -112,7 +100,7 @@ void Step(std::vector<Frame>& stack) {
         const std::int32_t cf = Objs(i).Vals[v - 1].Cf;
         if (cf < f.cf) {
             f.cf = cf;
-            Log({">> Использование "_w, p.ObjName, "=", p.Value, " (", IntToStr(cf), "%)"});
+            Log(Kind::PremiseUsed, p.ObjName, p.Value, cf);
         }
         ++f.j;
         f.step = Frame::Step::SearchPremise;
@@ -131,7 +119,7 @@ std::string AskValue(const std::string& name) {
     return askHook ? askHook(name) : std::string();
 }
 
-std::vector<std::string>& ExplanationLog() {
+ExplanationLines& ExplanationLog() {
     return explanationLog;
 }
 
@@ -146,7 +134,7 @@ void FireRule(std::int32_t r, std::int32_t cf) {
     for (const Con& c : Rules(r).Cons) {
         std::int32_t x = Mul32(c.Cf, cf) / 100;
         AddFact(c.ObjName, c.Value, static_cast<std::uint8_t>(x));
-        Log({"> Сделано заключение, что "_w, c.ObjName, "=", c.Value, " (", IntToStr(x), "%)"});
+        Log(Kind::Conclusion, c.ObjName, c.Value, x);
     }
 }
 
@@ -160,11 +148,11 @@ ConsultResult Consult(std::string goal) {
     const Obj& g = Objs(FindObj(goal));
     for (const Val& v : g.Vals)
         result.Lines.push_back(v.Value + " (" + IntToStr(v.Cf) + "%)");
-    Log({std::string(29, '+')});
-    Log({"Конечный результат:"_w});
-    Log({g.Name});
+    Log(Kind::Text, std::string(29, '+'));
+    Log(Kind::Text, "Конечный результат:"_w);
+    Log(Kind::Text, g.Name);
     for (const std::string& line : result.Lines)
-        Log({line});
+        Log(Kind::Text, line);
     return result;
 }
 

@@ -7,6 +7,8 @@
 // AskValue hook (a dialog, a console asker, a prepared list) decides how the user is asked.
 #pragma once
 
+#include "inference/explanation.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,7 +24,7 @@ void SetAskValue(AskValueHook hook);
 std::string AskValue(const std::string& name);
 
 // The lines of the last consultation that had a goal.
-std::vector<std::string>& ExplanationLog();
+ExplanationLines& ExplanationLog();
 
 struct ConsultResult {
     bool GoalGiven = false;         // false when the goal name was empty
