@@ -218,6 +218,28 @@ class ConsultTest : public QObject {
         QVERIFY(fits);
     }
 
+    // A question is shown as written, also when it looks like markup.
+    void QuestionShownAsWritten() {
+        kb::AppendRule(MakeRule("1", {{"a", "1"}}, {{"b", "1", 100}}));
+        kb::SetQuestion(W("a"), W("<b>Цвет</b> &amp; вкус?"));
+        Form1->Edit1->setText("b");
+        Asked asked;
+        Qt::TextFormat format = Qt::AutoText;
+        Result result;
+        test::ModalScript script({{"Выберите значение",
+                                   [&](QWidget*) {
+                                       asked = Look();
+                                       format = SelDlg->Label1->textFormat();
+                                       SelDlg->close();
+                                   }},
+                                  CloseAsk(),
+                                  ReadResult(&result)});
+        QTest::mouseClick(Form1->GoalBtn, Qt::LeftButton);
+        QVERIFY2(script.Done(), qPrintable(script.Failure()));
+        QCOMPARE(asked.question, QStringLiteral("<b>Цвет</b> &amp; вкус?"));
+        QCOMPARE(format, Qt::PlainText);
+    }
+
     // The engine asks only for existing objects; for any other name the answer is empty and
     // no dialog shows.
     void AskValueForMissingObject() {
