@@ -247,17 +247,25 @@ class ConsultTest : public QObject {
         QVERIFY(!SelDlg->isVisible());
     }
 
-    // The result dialog closes by OK, Enter or its close box; Escape does nothing there.
+    // The result dialog closes by OK, Enter or its close box; Escape does nothing there; Tab
+    // in the values field moves on to OK instead of typing a tab.
     void ResultDialogKeys() {
         bool afterEscape = false;
+        QWidget* afterTab = nullptr;
+        ui::SetMemoLines(Itog->Memo1, {"да (80%)"});
         test::ModalScript script({{"Консультация", [&](QWidget*) {
                                        QTest::keyClick(Itog, Qt::Key_Escape);
                                        afterEscape = Itog->isVisible();
+                                       Itog->Memo1->setFocus();
+                                       QTest::keyClick(Itog->Memo1, Qt::Key_Tab);
+                                       afterTab = QApplication::focusWidget();
                                        QTest::keyClick(Itog->Edit1, Qt::Key_Return);
                                    }}});
         Itog->ShowModal();
         QVERIFY2(script.Done(), qPrintable(script.Failure()));
         QVERIFY(afterEscape);
+        QCOMPARE(afterTab, static_cast<QWidget*>(Itog->OKBtn));
+        QCOMPARE(ui::MemoLines(Itog->Memo1), QStringList({"да (80%)"}));
         QVERIFY(!Itog->isVisible());
     }
 
