@@ -31,9 +31,10 @@ TAboutBox::TAboutBox() {
     Comments->setFrameShape(QFrame::NoFrame);
     Comments->setFixedSize(300, 104);
     Comments->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Comments->setPlainText(QStringLiteral("Оболочка для построения экспертных систем\n"
-                                          "на продукционных правилах\n"
-                                          "с коэффициентами доверия.\n\n"
+    // Short lines: each credit line fits the field unbroken.
+    Comments->setPlainText(QStringLiteral("Оболочка для построения\n"
+                                          "экспертных систем на продукционных\n"
+                                          "правилах с коэффициентами доверия.\n\n"
                                           "Разработка: коллектив авторов проекта."));
     QTextCursor all(Comments->document());
     all.select(QTextCursor::Document);

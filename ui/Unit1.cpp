@@ -316,6 +316,9 @@ void TForm1::BuildQuestionsTab() {
 }
 
 void TForm1::BuildMenu() {
+    // The menu bar stays in the window, above the client area, also on desktops with a global
+    // menu bar.
+    menuBar()->setNativeMenuBar(false);
     QMenu* IFile = menuBar()->addMenu(QStringLiteral("Файл"));
     IFile->setObjectName("IFile");
     IClear = IFile->addAction(QStringLiteral("Очистить базу знаний"));

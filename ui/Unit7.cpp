@@ -22,6 +22,7 @@ TSelDlg::TSelDlg() {
     Label1 = new QLabel(panel);
     Label1->setObjectName("Label1");
     Label1->setWordWrap(true);
+    Label1->setTextFormat(Qt::PlainText); // a question is shown as written, never as markup
     Label1->setFixedWidth(kAnswerWidth);
     ComboBox1 = new ui::ComboBox(panel);
     ComboBox1->setObjectName("ComboBox1");

@@ -21,6 +21,7 @@ TItog::TItog() {
     Memo1 = new QPlainTextEdit(panel);
     Memo1->setObjectName("Memo1");
     Memo1->setFixedSize(260, 120);
+    Memo1->setTabChangesFocus(true); // Tab moves on to OK, as in every field of the program
     auto* objLabel = new QLabel(QStringLiteral("Объект"), panel);
     auto* valLabel = new QLabel(QStringLiteral("Значения"), panel);
     objLabel->setBuddy(Edit1);

@@ -218,6 +218,28 @@ class ConsultTest : public QObject {
         QVERIFY(fits);
     }
 
+    // A question is shown as written, also when it looks like markup.
+    void QuestionShownAsWritten() {
+        kb::AppendRule(MakeRule("1", {{"a", "1"}}, {{"b", "1", 100}}));
+        kb::SetQuestion(W("a"), W("<b>Цвет</b> &amp; вкус?"));
+        Form1->Edit1->setText("b");
+        Asked asked;
+        Qt::TextFormat format = Qt::AutoText;
+        Result result;
+        test::ModalScript script({{"Выберите значение",
+                                   [&](QWidget*) {
+                                       asked = Look();
+                                       format = SelDlg->Label1->textFormat();
+                                       SelDlg->close();
+                                   }},
+                                  CloseAsk(),
+                                  ReadResult(&result)});
+        QTest::mouseClick(Form1->GoalBtn, Qt::LeftButton);
+        QVERIFY2(script.Done(), qPrintable(script.Failure()));
+        QCOMPARE(asked.question, QStringLiteral("<b>Цвет</b> &amp; вкус?"));
+        QCOMPARE(format, Qt::PlainText);
+    }
+
     // The engine asks only for existing objects; for any other name the answer is empty and
     // no dialog shows.
     void AskValueForMissingObject() {
@@ -225,17 +247,25 @@ class ConsultTest : public QObject {
         QVERIFY(!SelDlg->isVisible());
     }
 
-    // The result dialog closes by OK, Enter or its close box; Escape does nothing there.
+    // The result dialog closes by OK, Enter or its close box; Escape does nothing there; Tab
+    // in the values field moves on to OK instead of typing a tab.
     void ResultDialogKeys() {
         bool afterEscape = false;
+        QWidget* afterTab = nullptr;
+        ui::SetMemoLines(Itog->Memo1, {"да (80%)"});
         test::ModalScript script({{"Консультация", [&](QWidget*) {
                                        QTest::keyClick(Itog, Qt::Key_Escape);
                                        afterEscape = Itog->isVisible();
+                                       Itog->Memo1->setFocus();
+                                       QTest::keyClick(Itog->Memo1, Qt::Key_Tab);
+                                       afterTab = QApplication::focusWidget();
                                        QTest::keyClick(Itog->Edit1, Qt::Key_Return);
                                    }}});
         Itog->ShowModal();
         QVERIFY2(script.Done(), qPrintable(script.Failure()));
         QVERIFY(afterEscape);
+        QCOMPARE(afterTab, static_cast<QWidget*>(Itog->OKBtn));
+        QCOMPARE(ui::MemoLines(Itog->Memo1), QStringList({"да (80%)"}));
         QVERIFY(!Itog->isVisible());
     }
 

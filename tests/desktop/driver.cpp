@@ -65,6 +65,7 @@ Step Box(const QString& caption, BoxSeen* seen, QMessageBox::StandardButton answ
                     seen->icon = box->icon();
                     seen->buttons = box->standardButtons();
                     seen->defaultButton = box->standardButton(box->defaultButton());
+                    seen->format = box->textFormat();
                 }
                 if (QAbstractButton* button = box->button(answer))
                     QTest::mouseClick(button, Qt::LeftButton);

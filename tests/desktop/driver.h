@@ -48,6 +48,7 @@ struct BoxSeen {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    Qt::TextFormat format = Qt::AutoText;
 };
 // A step that records the message box with caption into seen and presses answer.
 Step Box(const QString& caption, BoxSeen* seen = nullptr,

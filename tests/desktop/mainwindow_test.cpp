@@ -21,6 +21,10 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextLayout>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -370,17 +374,22 @@ class MainWindowTest : public QObject {
 
     void AboutBoxIsModal() {
         Form1->show();
-        bool modal = false, shown = false;
+        bool modal = false, shown = false, creditsFit = true;
         QString title;
         test::ModalScript script({{"О программе", [&](QWidget* w) {
                                        shown = w == AboutBox;
                                        modal = AboutBox->isModal();
                                        title = AboutBox->ProductName->text();
+                                       // Every credit line fits the field unbroken.
+                                       QTextDocument* doc = AboutBox->Comments->document();
+                                       for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+                                           if (b.layout()->lineCount() != 1) creditsFit = false;
                                        QTest::mouseClick(AboutBox->OKButton, Qt::LeftButton);
                                    }}});
         Form1->IAbout->trigger();
         QVERIFY2(script.Done(), qPrintable(script.Failure()));
         QVERIFY(shown && modal);
+        QVERIFY(creditsFit);
         QCOMPARE(title, QStringLiteral("Оболочка экспертной системы"));
         QVERIFY(!AboutBox->isVisible());
     }

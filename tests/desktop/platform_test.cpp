@@ -93,15 +93,20 @@ class PlatformTest : public QObject {
     }
 
     void MessageBoxes() {
-        test::BoxSeen error, question, no;
+        test::BoxSeen error, question, no, topLevel;
         bool yes = false, answeredNo = true;
-        test::ModalScript script({test::Box("Ошибка!", &error),
-                                  test::Box("Внимание!", &question, QMessageBox::Yes),
-                                  test::Box("Внимание!", &no, QMessageBox::No)});
+        test::ModalScript script(
+            {test::Box("Ошибка!", &error), test::Box("Внимание!", &question, QMessageBox::Yes),
+             test::Box("Внимание!", &no, QMessageBox::No), test::Box(ui::AppTitle(), &topLevel)});
         ui::ShowError("Требуется ввести цель");
         yes = ui::AskYesNo("Точно?");
         answeredNo = ui::AskYesNo("Точно?");
+        // A text from a file that looks like markup is shown as it stands.
+        ui::ShowTopLevelError("'<b>8</b>' is not a valid integer value");
         QVERIFY2(script.Done(), qPrintable(script.Failure()));
+        QCOMPARE(topLevel.text, QStringLiteral("'<b>8</b>' is not a valid integer value."));
+        for (const test::BoxSeen* seen : {&error, &question, &no, &topLevel})
+            QCOMPARE(seen->format, Qt::PlainText);
         QCOMPARE(error.text, QStringLiteral("Требуется ввести цель"));
         QCOMPARE(error.icon, QMessageBox::NoIcon);
         QCOMPARE(error.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
