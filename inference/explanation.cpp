@@ -2,14 +2,23 @@
 
 #include "kb/text.h"
 
+#include <functional>
+
 namespace kb {
 
+std::string_view ExplanationLines::Text(std::uint32_t id) const {
+    const std::size_t begin = id == 0 ? 0 : ends_[id - 1];
+    return std::string_view(pool_).substr(begin, ends_[id] - begin);
+}
+
 std::uint32_t ExplanationLines::Intern(std::string_view text) {
-    if (auto it = ids_.find(text); it != ids_.end()) return it->second;
-    const auto id = static_cast<std::uint32_t>(texts_.size());
-    texts_.emplace_back(text);
-    ids_.emplace(texts_.back(), id);
-    return id;
+    const std::size_t hash = std::hash<std::string_view>{}(text);
+    CacheSlot& slot = cache_[hash % cache_.size()];
+    if (slot.id != UINT32_MAX && slot.hash == hash && Text(slot.id) == text) return slot.id;
+    pool_.append(text);
+    ends_.push_back(pool_.size());
+    slot = CacheSlot{hash, static_cast<std::uint32_t>(ends_.size() - 1)};
+    return slot.id;
 }
 
 void ExplanationLines::Add(Kind kind, std::string_view a, std::string_view b, std::int32_t cf) {
@@ -18,8 +27,9 @@ void ExplanationLines::Add(Kind kind, std::string_view a, std::string_view b, st
 
 void ExplanationLines::clear() {
     entries_ = {};
-    ids_ = {};
-    texts_ = {};
+    pool_ = {};
+    ends_ = {};
+    cache_.assign(cache_.size(), CacheSlot{});
 }
 
 ExplanationLines& ExplanationLines::operator=(const std::vector<std::string>& lines) {
@@ -31,8 +41,8 @@ ExplanationLines& ExplanationLines::operator=(const std::vector<std::string>& li
 
 std::string ExplanationLines::operator[](std::size_t k) const {
     const Entry& e = entries_.at(k);
-    const std::string& a = texts_[e.a];
-    const std::string& b = texts_[e.b];
+    const std::string a(Text(e.a));
+    const std::string b(Text(e.b));
     auto quoted = [&](const std::string& before, const std::string& after = {}) {
         return before + "\"" + a + "\"" + after;
     };

@@ -2,9 +2,9 @@
 //
 // A consultation over a large base writes millions of lines that differ only in a few names,
 // values and numbers, so the log keeps each line as a small entry (its kind, the texts it
-// quotes, a certainty) over one pool of distinct texts, and renders the line's bytes when it is
-// read. Reading gives exactly the line the engine meant; nothing here knows how lines are shown
-// or saved.
+// quotes, a certainty) over one pool of texts, and renders the line's bytes when it is read.
+// A text met recently is found again in a small cache instead of being stored twice. Reading gives
+// exactly the line the engine meant; nothing here knows how lines are shown or saved.
 #pragma once
 
 #include <compare>
@@ -14,7 +14,6 @@
 #include <iterator>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace kb {
@@ -94,10 +93,16 @@ class ExplanationLines {
         std::int32_t cf;
     };
     std::uint32_t Intern(std::string_view text);
+    std::string_view Text(std::uint32_t id) const;
 
-    std::vector<Entry> entries_;
-    std::deque<std::string> texts_; // the pool; a deque keeps every text where it is
-    std::unordered_map<std::string_view, std::uint32_t> ids_;
+    std::deque<Entry> entries_;     // grows without copying what it holds
+    std::string pool_;              // every text, one after another
+    std::vector<std::size_t> ends_; // text k ends at ends_[k] in the pool
+    struct CacheSlot {
+        std::size_t hash = 0;
+        std::uint32_t id = UINT32_MAX; // none
+    };
+    std::vector<CacheSlot> cache_ = std::vector<CacheSlot>(4096);
 };
 
 } // namespace kb
