@@ -295,13 +295,23 @@ void AppendRule(Rule rule) {
     concludersValid = false;
 }
 
+// A rule read from a file grows one line at a time and mostly stays short: grow its arrays one
+// slot at a time while they are short, so that a million read rules do not each carry the
+// spare room of doubling.
+namespace {
+template <class T> void PushBackSnug(std::vector<T>& v, T item) {
+    if (v.size() == v.capacity() && v.size() < 8) v.reserve(v.size() + 1);
+    v.push_back(std::move(item));
+}
+} // namespace
+
 void AddPrem(std::int32_t r, Prem prem) {
-    rules.at(r - 1).Prems.push_back(std::move(prem));
+    PushBackSnug(rules.at(r - 1).Prems, std::move(prem));
     registeredRules = std::min(registeredRules, r - 1);
 }
 
 void AddCon(std::int32_t r, Con con) {
-    rules.at(r - 1).Cons.push_back(std::move(con));
+    PushBackSnug(rules.at(r - 1).Cons, std::move(con));
     concludersValid = false;
 }
 
