@@ -120,9 +120,16 @@ void TStringGrid::TabMove(bool forward) {
         setCurrentCell(row, col);
         return;
     }
-    // Past the last cell (before the first): on to the next control of the dialog. Leaving
-    // the editor commits its text.
-    QWidget::focusNextPrevChild(forward);
+    // Past the last cell (before the first): on to the next (previous) control of the dialog.
+    // The walk starts from the grid, not from the cell editor: the editor is the grid's own
+    // child, and Qt's walk from it back-tabs onto the grid itself. Leaving the editor commits
+    // its text.
+    QWidget* w = this;
+    do {
+        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+    } while (w != this && (isAncestorOf(w) || !(w->focusPolicy() & Qt::TabFocus) ||
+                           !w->isEnabled() || !w->isVisibleTo(window())));
+    if (w != this) w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
 }
 
 void TStringGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {

@@ -398,8 +398,9 @@ class RuleEditorTest : public QObject {
         QVERIFY(SameRule(kb::Rules(1), kThree[0]));
     }
 
-    // Tab walks the cells of a grid and leaves it after the last one.
-    void TabLeavesGridAfterLastCell() {
+    // Tab walks the cells of a grid and leaves it after the last one; Shift+Tab leaves it
+    // before the first one, back to the control before the grid.
+    void TabLeavesGridAtItsEnds() {
         Run(Form1->AddRBtn, {Editor([] {
                 ui::TStringGrid* g = RulEdDlg->SThen;
                 g->setFocus();
@@ -409,6 +410,20 @@ class RuleEditorTest : public QObject {
                 QVERIFY(g->isAncestorOf(QApplication::focusWidget()));
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
                 QCOMPARE(QApplication::focusWidget(), RulEdDlg->OKBtn);
+
+                auto backtab = [] {
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab,
+                                    Qt::ShiftModifier);
+                };
+                g->setFocus();
+                g->setCurrentCell(0, 1);
+                backtab();
+                QCOMPARE(g->currentColumn(), 0);
+                backtab();
+                QVERIFY(RulEdDlg->SIf->isAncestorOf(QApplication::focusWidget()));
+                RulEdDlg->SIf->setCurrentCell(0, 0);
+                backtab();
+                QCOMPARE(QApplication::focusWidget(), RulEdDlg->ComboBox1);
                 RulEdDlg->CancelBtn->click();
             })});
     }
