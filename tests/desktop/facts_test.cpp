@@ -69,6 +69,33 @@ class FactsTest : public QObject {
     void init() { test::StartWindows(); }
     void cleanup() { test::StopWindows(); }
 
+    // What the dialog shows before its first opening, and its keyboard order from its first
+    // control: "OK", "Отмена", the name, the value, the certainty, and round again.
+    void DialogLayoutAndKeyboardOrder() {
+        QCOMPARE(AddDlg->windowTitle(), QStringLiteral("Добавить объект"));
+        QStringList labels;
+        for (const QLabel* l : AddDlg->findChildren<QLabel*>())
+            if (l != AddDlg->Label4) labels << l->text();
+        QCOMPARE(labels, (QStringList{QStringLiteral("Имя объекта"), QStringLiteral("Значение"),
+                                      QStringLiteral("Коэффициент доверия")}));
+        QCOMPARE(AddDlg->AddEdit3->text(), QStringLiteral("100"));
+        QCOMPARE(AddDlg->Label4->text(), QString());
+        QCOMPARE(AddDlg->Label4->palette().color(QPalette::WindowText), QColor(Qt::red));
+        QVERIFY(AddDlg->OKBtn->isDefault());
+        QCOMPARE(AddDlg->CancelBtn->text(), QStringLiteral("Отмена"));
+        Form1->show();
+        OpenAddDialog();
+        QVERIFY(QTest::qWaitForWindowExposed(AddDlg));
+        QCOMPARE(AddDlg->focusWidget(), AddDlg->OKBtn);
+        for (QWidget* next :
+             {static_cast<QWidget*>(AddDlg->CancelBtn), static_cast<QWidget*>(AddDlg->AddEdit1),
+              static_cast<QWidget*>(AddDlg->AddEdit2), static_cast<QWidget*>(AddDlg->AddEdit3),
+              static_cast<QWidget*>(AddDlg->OKBtn)}) {
+            QTest::keyClick(AddDlg->focusWidget(), Qt::Key_Tab);
+            QCOMPARE(AddDlg->focusWidget(), next);
+        }
+    }
+
     void DialogProposesFreeCertainty() {
         kb::AddFact("x", "a", 60);
         kb::AddFact("x", "b", 40);

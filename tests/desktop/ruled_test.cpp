@@ -12,6 +12,7 @@
 #include "kb/text.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -123,6 +124,39 @@ class RuleEditorTest : public QObject {
         QCOMPARE(Form1->SelRule->ItemIndex(), 1);
         QCOMPARE(Form1->SelRule->Count(), 4);
         QCOMPARE(Form1->SelRule->itemText(3), QStringLiteral("4"));
+    }
+
+    // What the editor shows: caption, labels, column titles and widths, buttons, and where
+    // the keyboard starts (the name box for a new rule, the premises when it is disabled).
+    void EditorLayoutAndFirstFocus() {
+        SetRules(kThree, 0);
+        QCOMPARE(RulEdDlg->windowTitle(), kEditor);
+        QStringList labels;
+        for (const QLabel* l : RulEdDlg->findChildren<QLabel*>())
+            labels << l->text();
+        QCOMPARE(labels, (QStringList{QStringLiteral("Если:"), QStringLiteral("То:")}));
+        QCOMPARE(RulEdDlg->SIf->columnCount(), 2);
+        QCOMPARE(RulEdDlg->SThen->columnCount(), 3);
+        for (auto [grid, col, width] : {std::tuple{RulEdDlg->SIf, 0, 166},
+                                        {RulEdDlg->SIf, 1, 150},
+                                        {RulEdDlg->SThen, 0, 143},
+                                        {RulEdDlg->SThen, 1, 132},
+                                        {RulEdDlg->SThen, 2, 40}})
+            QCOMPARE(grid->columnWidth(col), width);
+        QCOMPARE(RulEdDlg->OKBtn->text(), QStringLiteral("OK"));
+        QVERIFY(RulEdDlg->OKBtn->isDefault());
+        QCOMPARE(RulEdDlg->CancelBtn->text(), QStringLiteral("Отмена"));
+        QCOMPARE(RulEdDlg->Button1->text(), QStringLiteral("Помощь"));
+        Run(Form1->AddRBtn, {Editor([] {
+                QCOMPARE(QApplication::focusWidget(), RulEdDlg->ComboBox1);
+                RulEdDlg->CancelBtn->click();
+            })});
+        Run(Form1->EdRBtn, {Editor([] {
+                QVERIFY(RulEdDlg->SIf->isAncestorOf(QApplication::focusWidget()));
+                QCOMPARE(RulEdDlg->SIf->currentRow(), 0);
+                QCOMPARE(RulEdDlg->SIf->currentColumn(), 0);
+                RulEdDlg->CancelBtn->click();
+            })});
     }
 
     void AddToEmptyTableStartsEmpty() {
