@@ -176,6 +176,20 @@ class FactsTest : public QObject {
         QCOMPARE(Values(), QStringList{"a (72%)"});
     }
 
+    // Reinforcing 255 by 255 leaves -140, so an object can have more than 100 free; a
+    // certainty that passes the checks reaches the object as its low 8 bits (300 -> 44).
+    void CertaintyReachesTheObjectAsItsLowByte() {
+        for (const char* v : {"a", "a", "b", "b"})
+            kb::AddFact("x", v, 255);
+        ShowObject("x");
+        QCOMPARE(Values(), (QStringList{"a (-140%)", "b (-140%)"}));
+        OpenAddDialog();
+        QCOMPARE(AddDlg->AddEdit3->text(), QStringLiteral("380"));
+        FillAndOk("d", "300");
+        QVERIFY(!AddDlg->isVisible());
+        QCOMPARE(Values(), (QStringList{"a (-140%)", "b (-140%)", "d (44%)"}));
+    }
+
     void OkCreatesAnObject() {
         kb::AddFact("x", "a", 60);
         ShowObject("x");
