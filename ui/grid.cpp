@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include <limits>
+
 #include "ui/platform.h"
 
 namespace ui {
@@ -14,6 +16,10 @@ GridDelegate::GridDelegate(TStringGrid* grid) : QStyledItemDelegate(grid), grid_
 QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                     const QModelIndex& index) const {
     editor_ = QStyledItemDelegate::createEditor(parent, option, index);
+    // A line edit cuts its text at 32767 characters by default; the cell's text goes back into
+    // the cell when the editor closes, edited or not, so it must hold a text of any length.
+    if (auto* line = qobject_cast<QLineEdit*>(editor_.data()))
+        line->setMaxLength(std::numeric_limits<int>::max());
     return editor_;
 }
 

@@ -462,12 +462,15 @@ class RuleEditorTest : public QObject {
             })});
     }
 
-    // A rule from a file may be longer than the 59 rows of a grid: nothing of it is lost.
+    // A rule from a file may be longer than the 59 rows of a grid, and its texts longer than a
+    // line edit's default limit: nothing of it is lost.
     void LongRuleSurvivesEditing() {
         std::vector<kb::Prem> prems;
         std::vector<kb::Con> cons;
         for (int i = 1; i <= 70; ++i)
             prems.push_back({"p" + kb::IntToStr(i), "v"});
+        // The first cell gets the editor when the dialog opens.
+        prems[0].ObjName = std::string(40000, 'p');
         for (int i = 1; i <= 65; ++i)
             cons.push_back({"c" + kb::IntToStr(i), "w", i});
         const kb::Rule big = MakeRule("big", prems, cons);
