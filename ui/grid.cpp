@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include <limits>
+
 #include "ui/platform.h"
 
 namespace ui {
@@ -14,6 +16,10 @@ GridDelegate::GridDelegate(TStringGrid* grid) : QStyledItemDelegate(grid), grid_
 QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                     const QModelIndex& index) const {
     editor_ = QStyledItemDelegate::createEditor(parent, option, index);
+    // A line edit cuts its text at 32767 characters by default; the cell's text goes back into
+    // the cell when the editor closes, edited or not, so it must hold a text of any length.
+    if (auto* line = qobject_cast<QLineEdit*>(editor_.data()))
+        line->setMaxLength(std::numeric_limits<int>::max());
     return editor_;
 }
 
@@ -120,9 +126,16 @@ void TStringGrid::TabMove(bool forward) {
         setCurrentCell(row, col);
         return;
     }
-    // Past the last cell (before the first): on to the next control of the dialog. Leaving
-    // the editor commits its text.
-    QWidget::focusNextPrevChild(forward);
+    // Past the last cell (before the first): on to the next (previous) control of the dialog.
+    // The walk starts from the grid, not from the cell editor: the editor is the grid's own
+    // child, and Qt's walk from it back-tabs onto the grid itself. Leaving the editor commits
+    // its text.
+    QWidget* w = this;
+    do {
+        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+    } while (w != this && (isAncestorOf(w) || !(w->focusPolicy() & Qt::TabFocus) ||
+                           !w->isEnabled() || !w->isVisibleTo(window())));
+    if (w != this) w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
 }
 
 void TStringGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {

@@ -69,6 +69,33 @@ class FactsTest : public QObject {
     void init() { test::StartWindows(); }
     void cleanup() { test::StopWindows(); }
 
+    // What the dialog shows before its first opening, and its keyboard order from its first
+    // control: "OK", "Отмена", the name, the value, the certainty, and round again.
+    void DialogLayoutAndKeyboardOrder() {
+        QCOMPARE(AddDlg->windowTitle(), QStringLiteral("Добавить объект"));
+        QStringList labels;
+        for (const QLabel* l : AddDlg->findChildren<QLabel*>())
+            if (l != AddDlg->Label4) labels << l->text();
+        QCOMPARE(labels, (QStringList{QStringLiteral("Имя объекта"), QStringLiteral("Значение"),
+                                      QStringLiteral("Коэффициент доверия")}));
+        QCOMPARE(AddDlg->AddEdit3->text(), QStringLiteral("100"));
+        QCOMPARE(AddDlg->Label4->text(), QString());
+        QCOMPARE(AddDlg->Label4->palette().color(QPalette::WindowText), QColor(Qt::red));
+        QVERIFY(AddDlg->OKBtn->isDefault());
+        QCOMPARE(AddDlg->CancelBtn->text(), QStringLiteral("Отмена"));
+        Form1->show();
+        OpenAddDialog();
+        QVERIFY(QTest::qWaitForWindowExposed(AddDlg));
+        QCOMPARE(AddDlg->focusWidget(), AddDlg->OKBtn);
+        for (QWidget* next :
+             {static_cast<QWidget*>(AddDlg->CancelBtn), static_cast<QWidget*>(AddDlg->AddEdit1),
+              static_cast<QWidget*>(AddDlg->AddEdit2), static_cast<QWidget*>(AddDlg->AddEdit3),
+              static_cast<QWidget*>(AddDlg->OKBtn)}) {
+            QTest::keyClick(AddDlg->focusWidget(), Qt::Key_Tab);
+            QCOMPARE(AddDlg->focusWidget(), next);
+        }
+    }
+
     void DialogProposesFreeCertainty() {
         kb::AddFact("x", "a", 60);
         kb::AddFact("x", "b", 40);
@@ -147,6 +174,20 @@ class FactsTest : public QObject {
         FillAndOk("a", "30");
         QVERIFY(!AddDlg->isVisible());
         QCOMPARE(Values(), QStringList{"a (72%)"});
+    }
+
+    // Reinforcing 255 by 255 leaves -140, so an object can have more than 100 free; a
+    // certainty that passes the checks reaches the object as its low 8 bits (300 -> 44).
+    void CertaintyReachesTheObjectAsItsLowByte() {
+        for (const char* v : {"a", "a", "b", "b"})
+            kb::AddFact("x", v, 255);
+        ShowObject("x");
+        QCOMPARE(Values(), (QStringList{"a (-140%)", "b (-140%)"}));
+        OpenAddDialog();
+        QCOMPARE(AddDlg->AddEdit3->text(), QStringLiteral("380"));
+        FillAndOk("d", "300");
+        QVERIFY(!AddDlg->isVisible());
+        QCOMPARE(Values(), (QStringList{"a (-140%)", "b (-140%)", "d (44%)"}));
     }
 
     void OkCreatesAnObject() {

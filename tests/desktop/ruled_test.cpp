@@ -12,6 +12,7 @@
 #include "kb/text.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -123,6 +124,39 @@ class RuleEditorTest : public QObject {
         QCOMPARE(Form1->SelRule->ItemIndex(), 1);
         QCOMPARE(Form1->SelRule->Count(), 4);
         QCOMPARE(Form1->SelRule->itemText(3), QStringLiteral("4"));
+    }
+
+    // What the editor shows: caption, labels, column titles and widths, buttons, and where
+    // the keyboard starts (the name box for a new rule, the premises when it is disabled).
+    void EditorLayoutAndFirstFocus() {
+        SetRules(kThree, 0);
+        QCOMPARE(RulEdDlg->windowTitle(), kEditor);
+        QStringList labels;
+        for (const QLabel* l : RulEdDlg->findChildren<QLabel*>())
+            labels << l->text();
+        QCOMPARE(labels, (QStringList{QStringLiteral("Если:"), QStringLiteral("То:")}));
+        QCOMPARE(RulEdDlg->SIf->columnCount(), 2);
+        QCOMPARE(RulEdDlg->SThen->columnCount(), 3);
+        for (auto [grid, col, width] : {std::tuple{RulEdDlg->SIf, 0, 166},
+                                        {RulEdDlg->SIf, 1, 150},
+                                        {RulEdDlg->SThen, 0, 143},
+                                        {RulEdDlg->SThen, 1, 132},
+                                        {RulEdDlg->SThen, 2, 40}})
+            QCOMPARE(grid->columnWidth(col), width);
+        QCOMPARE(RulEdDlg->OKBtn->text(), QStringLiteral("OK"));
+        QVERIFY(RulEdDlg->OKBtn->isDefault());
+        QCOMPARE(RulEdDlg->CancelBtn->text(), QStringLiteral("Отмена"));
+        QCOMPARE(RulEdDlg->Button1->text(), QStringLiteral("Помощь"));
+        Run(Form1->AddRBtn, {Editor([] {
+                QCOMPARE(QApplication::focusWidget(), RulEdDlg->ComboBox1);
+                RulEdDlg->CancelBtn->click();
+            })});
+        Run(Form1->EdRBtn, {Editor([] {
+                QVERIFY(RulEdDlg->SIf->isAncestorOf(QApplication::focusWidget()));
+                QCOMPARE(RulEdDlg->SIf->currentRow(), 0);
+                QCOMPARE(RulEdDlg->SIf->currentColumn(), 0);
+                RulEdDlg->CancelBtn->click();
+            })});
     }
 
     void AddToEmptyTableStartsEmpty() {
@@ -398,8 +432,9 @@ class RuleEditorTest : public QObject {
         QVERIFY(SameRule(kb::Rules(1), kThree[0]));
     }
 
-    // Tab walks the cells of a grid and leaves it after the last one.
-    void TabLeavesGridAfterLastCell() {
+    // Tab walks the cells of a grid and leaves it after the last one; Shift+Tab leaves it
+    // before the first one, back to the control before the grid.
+    void TabLeavesGridAtItsEnds() {
         Run(Form1->AddRBtn, {Editor([] {
                 ui::TStringGrid* g = RulEdDlg->SThen;
                 g->setFocus();
@@ -409,16 +444,33 @@ class RuleEditorTest : public QObject {
                 QVERIFY(g->isAncestorOf(QApplication::focusWidget()));
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
                 QCOMPARE(QApplication::focusWidget(), RulEdDlg->OKBtn);
+
+                auto backtab = [] {
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab,
+                                    Qt::ShiftModifier);
+                };
+                g->setFocus();
+                g->setCurrentCell(0, 1);
+                backtab();
+                QCOMPARE(g->currentColumn(), 0);
+                backtab();
+                QVERIFY(RulEdDlg->SIf->isAncestorOf(QApplication::focusWidget()));
+                RulEdDlg->SIf->setCurrentCell(0, 0);
+                backtab();
+                QCOMPARE(QApplication::focusWidget(), RulEdDlg->ComboBox1);
                 RulEdDlg->CancelBtn->click();
             })});
     }
 
-    // A rule from a file may be longer than the 59 rows of a grid: nothing of it is lost.
+    // A rule from a file may be longer than the 59 rows of a grid, and its texts longer than a
+    // line edit's default limit: nothing of it is lost.
     void LongRuleSurvivesEditing() {
         std::vector<kb::Prem> prems;
         std::vector<kb::Con> cons;
         for (int i = 1; i <= 70; ++i)
             prems.push_back({"p" + kb::IntToStr(i), "v"});
+        // The first cell gets the editor when the dialog opens.
+        prems[0].ObjName = std::string(40000, 'p');
         for (int i = 1; i <= 65; ++i)
             cons.push_back({"c" + kb::IntToStr(i), "w", i});
         const kb::Rule big = MakeRule("big", prems, cons);
