@@ -97,7 +97,7 @@ void TForm1::BuildGoalArea(QWidget* client) {
     Label11 = MakeLabel(QStringLiteral("Цель:"), client);
     Label11->setObjectName("Label11");
     Label11->setGeometry(x, 26, w, 18);
-    Edit1 = new QLineEdit(client);
+    Edit1 = ui::NewLineEdit(client);
     Edit1->setObjectName("Edit1");
     Edit1->setGeometry(x, 46, w, 24);
     Label11->setBuddy(Edit1);
@@ -289,7 +289,7 @@ void TForm1::BuildQuestionsTab() {
     auto* body = TabBody(TabLayout(TabSheet3, ToolBar3));
     ComboBox2 = new ui::ComboBox(TabSheet3);
     ComboBox2->setObjectName("ComboBox2");
-    Edit2 = new QLineEdit(TabSheet3);
+    Edit2 = ui::NewLineEdit(TabSheet3);
     Edit2->setObjectName("Edit2");
     AddQBtn = new QPushButton(QStringLiteral("It!"), TabSheet3);
     AddQBtn->setObjectName("AddQBtn");

@@ -41,11 +41,11 @@ TAddDlg::TAddDlg(QWidget* parent) : Dialog(parent) {
 
     auto* frame = new QGroupBox(this);
     auto* nameLabel = new QLabel(ToQ("Имя объекта"_w), frame);
-    AddEdit1 = new QLineEdit(frame);
+    AddEdit1 = NewLineEdit(frame);
     auto* valueLabel = new QLabel(ToQ("Значение"_w), frame);
-    AddEdit2 = new QLineEdit(frame);
+    AddEdit2 = NewLineEdit(frame);
     auto* cfLabel = new QLabel(ToQ("Коэффициент доверия"_w), frame);
-    AddEdit3 = new QLineEdit(ToQ("100"_w), frame);
+    AddEdit3 = NewLineEdit(frame, ToQ("100"_w));
     nameLabel->setBuddy(AddEdit1);
     valueLabel->setBuddy(AddEdit2);
     cfLabel->setBuddy(AddEdit3);

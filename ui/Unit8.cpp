@@ -16,7 +16,7 @@ TItog::TItog() {
     auto* panel = new QFrame(this);
     panel->setFrameShape(QFrame::StyledPanel);
     panel->setFrameShadow(QFrame::Sunken);
-    Edit1 = new QLineEdit(panel);
+    Edit1 = ui::NewLineEdit(panel);
     Edit1->setObjectName("Edit1");
     Memo1 = new QPlainTextEdit(panel);
     Memo1->setObjectName("Memo1");

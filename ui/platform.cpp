@@ -1,5 +1,7 @@
 #include "ui/platform.h"
 
+#include <limits>
+
 #include "kb/text.h"
 
 #include <QApplication>
@@ -159,6 +161,7 @@ void CentreOnScreen(QWidget* w) {
 ComboBox::ComboBox(QWidget* parent) : QComboBox(parent) {
     setEditable(true);
     setCompleter(nullptr);
+    lineEdit()->setMaxLength(std::numeric_limits<int>::max());
     setInsertPolicy(QComboBox::NoInsert);
     setDuplicatesEnabled(true);
     setMaxVisibleItems(16);
@@ -374,6 +377,12 @@ BusyCursor::~BusyCursor() {
 void SetHint(QWidget* w, const QString& hint) {
     w->setToolTip(hint);
     w->setAccessibleName(hint);
+}
+
+QLineEdit* NewLineEdit(QWidget* parent, const QString& text) {
+    auto* edit = new QLineEdit(text, parent);
+    edit->setMaxLength(std::numeric_limits<int>::max());
+    return edit;
 }
 
 } // namespace ui

@@ -228,4 +228,8 @@ class BusyCursor {
 // A control's hint: its tool tip and its accessible name.
 void SetHint(QWidget* w, const QString& hint);
 
+// A single-line edit without Qt's default limit of 32767 characters: a name, value or question
+// of any length read from a file must not be cut short when it passes through a field.
+QLineEdit* NewLineEdit(QWidget* parent, const QString& text = {});
+
 } // namespace ui

@@ -277,6 +277,19 @@ class PlatformTest : public QObject {
         QCOMPARE(box.ItemIndex(), -1);
     }
 
+    // Qt cuts a line edit's text at 32767 characters by default; a long name or question read
+    // from a file must pass through the fields whole.
+    void FieldsKeepLongTexts() {
+        const QString longText(40000, QLatin1Char('x'));
+        ui::ComboBox box;
+        box.SetText(longText);
+        QCOMPARE(box.Text().size(), longText.size());
+        std::unique_ptr<QLineEdit> edit(ui::NewLineEdit(nullptr, longText));
+        QCOMPARE(edit->text().size(), longText.size());
+        edit->setText(longText + "y");
+        QCOMPARE(edit->text().size(), longText.size() + 1);
+    }
+
     void ListSelectionIsNotTheCurrentRow() {
         QListWidget list;
         ui::SetupListBox(&list);
