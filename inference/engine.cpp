@@ -1,5 +1,6 @@
 #include "inference/engine.h"
 
+#include "kb/forever.h"
 #include "kb/kb.h"
 #include "kb/text.h"
 
@@ -11,8 +12,8 @@ namespace kb {
 namespace {
 
 AskValueHook askHook;
-// Never destroyed, like the tables (kb/kb.cpp): the system releases it at exit.
-std::vector<std::string>& explanationLog = *new std::vector<std::string>;
+constinit Forever<std::vector<std::string>> explanationLogStore; // never destroyed
+std::vector<std::string>& explanationLog = explanationLogStore.value;
 
 // Appends the line made of the parts, built in one piece.
 void Log(std::initializer_list<std::string_view> parts) {
