@@ -10,7 +10,8 @@ namespace kb {
 namespace {
 
 AskValueHook askHook;
-// Never destroyed, like the tables (kb/kb.cpp): the system releases it at exit.
+// Never destroyed, like the tables (kb/kb.cpp): the system releases it at exit. (Made at
+// start-up rather than at compile time: its members have no constant constructors.)
 ExplanationLines& explanationLog = *new ExplanationLines;
 
 using Kind = ExplanationLines::Kind;

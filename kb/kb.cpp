@@ -1,5 +1,7 @@
 #include "kb/kb.h"
 
+#include "kb/forever.h"
+
 #include <algorithm>
 #include <functional>
 #include <string_view>
@@ -57,23 +59,25 @@ class NameIndex {
 };
 
 // The object table and what is kept beside it to answer lookups without scanning. The big
-// tables live for the whole run and are never destroyed: the system releases them at exit
-// faster than freeing a million records one by one would (they stay reachable, so a leak
-// checker does not count them).
-std::vector<Obj>& objs = *new std::vector<Obj>; // object i is objs[i - 1]
-std::vector<std::uint32_t> cfSums;              // running sum of each object's Cf (mod 2^32)
-NameIndex objIndex;                             // name -> index
+// tables are never destroyed (kb/forever.h).
+constinit Forever<std::vector<Obj>> objsStore;
+std::vector<Obj>& objs = objsStore.value; // object i is objs[i - 1]
+std::vector<std::uint32_t> cfSums;        // running sum of each object's Cf (mod 2^32)
+NameIndex objIndex;                       // name -> index
 const std::string& ObjName(std::int32_t i) {
     return objs[i - 1].Name;
 }
 
 // The rule table and the index from an object name to the rules that conclude about it
 // (ascending, each rule once). The index is rebuilt on first use after any change.
-std::vector<Rule>& rules = *new std::vector<Rule>; // rule r is rules[r - 1]
-NameIndex concludersIndex;                         // name -> k, for concluded[k - 1]
+constinit Forever<std::vector<Rule>> rulesStore;
+std::vector<Rule>& rules = rulesStore.value; // rule r is rules[r - 1]
+NameIndex concludersIndex;                   // name -> k, for concluded[k - 1]
 // The names, in order of first conclusion, and the rules concluding about each.
-std::vector<std::string>& concludedNames = *new std::vector<std::string>;
-std::vector<std::vector<std::int32_t>>& concluders = *new std::vector<std::vector<std::int32_t>>;
+constinit Forever<std::vector<std::string>> concludedNamesStore;
+std::vector<std::string>& concludedNames = concludedNamesStore.value;
+constinit Forever<std::vector<std::vector<std::int32_t>>> concludersStore;
+std::vector<std::vector<std::int32_t>>& concluders = concludersStore.value;
 bool concludersValid = false;
 // Rules 1..registeredRules have had their premise values registered, and no object has been
 // removed since: registering them again would change nothing.

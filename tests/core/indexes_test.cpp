@@ -1,0 +1,80 @@
+// The indexes behind the tables (the name index, the concluder index and the record of rules
+// whose premise values are registered) answer as scans of the tables would, through growth
+// and after every kind of change.
+#include "helpers.h"
+
+using namespace kb;
+
+namespace {
+
+class Indexes : public kbtest::KbTest {
+  protected:
+    static std::vector<std::string> Names() {
+        std::vector<std::string> out;
+        for (std::int32_t i = 1; i <= ObjCount(); ++i)
+            out.push_back(Objs(i).Name);
+        return out;
+    }
+    static std::vector<std::string> Legs(const std::string& name) {
+        return Objs(FindObj(name)).Legs;
+    }
+};
+
+using Strings = std::vector<std::string>;
+
+TEST_F(Indexes, ObjectLookupThroughGrowthAndClearing) {
+    const int n = 20000;
+    AddFact("", "", 0); // the empty name is a name like any other
+    for (int k = 0; k < n; ++k)
+        AddFact("n" + std::to_string(k), k % 2 ? "v" : "", 1);
+    ASSERT_EQ(ObjCount(), n + 1);
+    EXPECT_EQ(FindObj(""), 1);
+    for (int k = 0; k < n; ++k)
+        ASSERT_EQ(FindObj("n" + std::to_string(k)), k + 2) << k;
+    EXPECT_EQ(FindObj("n" + std::to_string(n)), -1);
+    EXPECT_EQ(FindObj("n0 "), -1);
+    EXPECT_EQ(FindVal("n1", "v"), 1);
+    ClearObjects();
+    EXPECT_EQ(FindObj("n1"), -1);
+    EXPECT_EQ(FindObj(""), -1);
+    SetQuestion("n1", "q");
+    EXPECT_EQ(FindObj("n1"), 1);
+}
+
+// Registering passes only over rules not registered since the last change that could matter;
+// the result must be that of a pass over the whole table every time.
+TEST_F(Indexes, PremiseRegistrationFollowsEveryChange) {
+    AddRule("1", {{"x", "p"}}, {{"c", "v", 100}});
+    AddRule("2", {{"y", "q"}}, {{"c", "w", 100}});
+    RegisterPremiseValues();
+    EXPECT_EQ(Names(), (Strings{"x", "y"}));
+
+    Rule replaced;
+    replaced.Name = "1";
+    replaced.Prems = {{"x", "r"}, {"z", "s"}};
+    ReplaceRule(1, replaced); // a registered rule gets new premises
+    RegisterPremiseValues();
+    EXPECT_EQ(Legs("x"), (Strings{"p", "r"}));
+    EXPECT_EQ(Names(), (Strings{"x", "y", "z"}));
+
+    AddPrem(1, {"w", "t"}); // a premise added to a registered rule
+    RegisterPremiseValues();
+    EXPECT_EQ(Legs("w"), Strings{"t"});
+
+    EXPECT_EQ(DeleteRule("1"), 1);
+    AppendRule(Rule{"3", {{"v", "u"}}, {}});
+    RegisterPremiseValues();
+    EXPECT_EQ(Names(), (Strings{"x", "y", "z", "w", "v"}));
+
+    ClearObjects(); // every rule registers again, in table order
+    RegisterPremiseValues();
+    EXPECT_EQ(Names(), (Strings{"y", "v"}));
+    EXPECT_EQ(Legs("y"), Strings{"q"});
+
+    ClearRules();
+    AddRule("4", {{"y", "n"}}, {});
+    Consult(""); // registers too
+    EXPECT_EQ(Legs("y"), (Strings{"q", "n"}));
+}
+
+} // namespace
