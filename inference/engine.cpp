@@ -25,16 +25,18 @@ void Log(Kind kind, std::string_view a, std::string_view b = {}, std::int32_t cf
 struct Frame {
     enum class Step { NextRule, SearchPremise, TestPremise };
     std::string name;
-    std::int32_t r = -1;   // the rule being tried
-    std::int32_t j = 0;    // its premise being searched or tested
-    std::int32_t cf = 100; // the rule's certainty so far
-    bool fired = false;    // some rule fired for this object
+    std::int32_t r = -1;       // the rule being tried
+    std::int32_t j = 0;        // its premise being searched or tested
+    std::int32_t cf = 100;     // the rule's certainty so far
+    bool fired = false;        // some rule fired for this object
+    std::int32_t premObj = -1; // the object of premise j, once its search has run
     Step step = Step::NextRule;
 };
 
-// The part of the search that runs before any rule is tried. Returns whether the object needs
-// its rules tried (it was not settled), in which case a frame is pushed for it.
-void BeginSearch(std::vector<Frame>& stack, std::string name) {
+// The part of the search that runs before any rule is tried: logs the search, creates the object
+// when missing and, unless it is settled, marks it known and pushes a frame to try its rules.
+// Returns the object's index.
+std::int32_t BeginSearch(std::vector<Frame>& stack, std::string name) {
     Log(Kind::Search, name);
     std::int32_t i = FindObj(name);
     if (i == -1) {
@@ -42,12 +44,13 @@ void BeginSearch(std::vector<Frame>& stack, std::string name) {
         AddFact(name, "", 0);
         i = FindObj(name);
     }
-    if (Objs(i).Known) return;
+    if (Objs(i).Known) return i;
     SetKnown(i);
     Frame f;
     f.r = FindRuleFor(name, 1);
     f.name = std::move(name);
     stack.push_back(std::move(f));
+    return i;
 }
 
 // No rule fired for the object: ask the user and store the answer at certainty 100.
@@ -85,12 +88,15 @@ void Step(std::vector<Frame>& stack) {
             return;
         }
         f.step = Frame::Step::TestPremise;
-        BeginSearch(stack, rule.Prems[f.j - 1].ObjName); // may push: f is not used after this
+        const std::size_t self = stack.size() - 1;
+        // BeginSearch may push a frame, which moves this one: it is reached by index afterwards.
+        const std::int32_t obj = BeginSearch(stack, rule.Prems[f.j - 1].ObjName);
+        stack[self].premObj = obj;
         return;
     }
     case Frame::Step::TestPremise: {
         const Prem& p = Rules(f.r).Prems[f.j - 1];
-        const std::int32_t i = FindObj(p.ObjName); // exists: its search has just run
+        const std::int32_t i = f.premObj; // objects keep their index while the search runs
         const std::int32_t v = FindValIn(i, p.Value);
         if (v < 1) {
             Log(Kind::RuleFails, f.name);
