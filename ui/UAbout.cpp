@@ -51,10 +51,7 @@ TAboutBox::TAboutBox() {
     inside->addWidget(ProductName);
     inside->addWidget(Comments);
 
-    OKButton = new QPushButton(QStringLiteral("OK"), this);
-    OKButton->setObjectName("OKButton");
-    OKButton->setDefault(true);
-    OKButton->setFixedWidth(75);
+    OKButton = ui::NewOkButton(this, "OKButton");
     auto* column = new QVBoxLayout(this);
     column->addWidget(panel);
     column->addWidget(OKButton, 0, Qt::AlignHCenter);

@@ -35,10 +35,7 @@ TConsDlg::TConsDlg() : SaveDialog1(this, ui::FileDialog::Kind::Save) {
     inside->addWidget(heading);
     inside->addWidget(Memo1);
 
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setObjectName("OKBtn");
-    OKBtn->setDefault(true);
-    OKBtn->setFixedWidth(75);
+    OKBtn = ui::NewOkButton(this, "OKBtn");
     SaveBtn = new QPushButton(QStringLiteral("Сохранить"), this);
     SaveBtn->setObjectName("SaveBtn");
     SaveBtn->setFixedWidth(90);

@@ -34,10 +34,7 @@ TSelDlg::TSelDlg() {
     inside->addWidget(Label1);
     inside->addWidget(ComboBox1);
 
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setObjectName("OKBtn");
-    OKBtn->setDefault(true);
-    OKBtn->setFixedWidth(75);
+    OKBtn = ui::NewOkButton(this, "OKBtn");
     auto* column = new QVBoxLayout(this);
     column->addWidget(panel);
     column->addWidget(OKBtn, 0, Qt::AlignHCenter);

@@ -34,10 +34,7 @@ TItog::TItog() {
     grid->addWidget(valLabel, 1, 0, 1, 2);
     grid->addWidget(Memo1, 2, 0, 1, 2);
 
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setObjectName("OKBtn");
-    OKBtn->setDefault(true);
-    OKBtn->setFixedWidth(75);
+    OKBtn = ui::NewOkButton(this, "OKBtn");
     auto* column = new QVBoxLayout(this);
     column->addWidget(panel);
     column->addWidget(OKBtn, 0, Qt::AlignHCenter);

@@ -385,4 +385,12 @@ QLineEdit* NewLineEdit(QWidget* parent, const QString& text) {
     return edit;
 }
 
+QPushButton* NewOkButton(QWidget* parent, const char* objectName) {
+    auto* ok = new QPushButton(QStringLiteral("OK"), parent);
+    ok->setObjectName(objectName);
+    ok->setDefault(true);
+    ok->setFixedWidth(75);
+    return ok;
+}
+
 } // namespace ui

@@ -35,8 +35,10 @@
 
 class QApplication;
 class QFileDialog;
+class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
+class QPushButton;
 class QWidget;
 
 namespace ui {
@@ -231,5 +233,8 @@ void SetHint(QWidget* w, const QString& hint);
 // A single-line edit without Qt's default limit of 32767 characters: a name, value or question
 // of any length read from a file must not be cut short when it passes through a field.
 QLineEdit* NewLineEdit(QWidget* parent, const QString& text = {});
+
+// A dialog's "OK": the default button (Enter presses it), 75 pixels wide, named objectName.
+QPushButton* NewOkButton(QWidget* parent, const char* objectName);
 
 } // namespace ui
