@@ -4,6 +4,10 @@
 #include "kb/kb.h"
 #include "kb/text.h"
 
+#include <array>
+#include <exception>
+#include <string_view>
+
 namespace kb {
 
 namespace {
@@ -13,74 +17,108 @@ const std::string& kAnd = " и"_w;
 const std::string& kThen = "то"_w;
 const std::string& kCf = ",кд="_w;
 
-bool Contains(const std::string& s, const std::string& part) {
-    return s.find(part) != std::string::npos;
-}
+constexpr auto npos = std::string_view::npos;
 
 // Splits a line at its first "=": the object name before it, the rest after it. A line without
 // "=" gives an empty name and the whole line as the rest.
-void SplitAtEquals(const std::string& line, std::string& obj, std::string& rest) {
+void SplitAtEquals(std::string_view line, std::string_view& obj, std::string_view& rest) {
     auto eq = line.find('=');
-    if (eq == std::string::npos) {
-        obj.clear();
-        rest = line;
-    } else {
-        obj = line.substr(0, eq);
-        rest = line.substr(eq + 1);
-    }
+    obj = eq == npos ? std::string_view() : line.substr(0, eq);
+    rest = eq == npos ? line : line.substr(eq + 1);
 }
 
 // A header line: appends a rule named by what follows "правило" up to the first ":".
-void AppendRuleFromHeader(const std::string& line) {
+void AppendRuleFromHeader(std::string_view line) {
     // The name runs up to the first ":"; a header without ":" names the rule with the empty text.
-    std::string name = line.substr(kRule.size());
+    std::string_view name = line.substr(kRule.size());
     auto colon = name.find(':');
-    name.resize(colon == std::string::npos ? 0 : colon);
     Rule rule;
-    rule.Name = std::move(name);
+    rule.Name = colon == npos ? std::string_view() : name.substr(0, colon);
     AppendRule(std::move(rule));
 }
 
 // A premise line; returns whether it was the rule's last premise (no " и" in it).
-bool AddPremiseLine(const std::string& line) {
-    Prem p;
-    std::string rest;
-    SplitAtEquals(line, p.ObjName, rest);
+bool AddPremiseLine(std::string_view line) {
+    std::string_view obj, rest;
+    SplitAtEquals(line, obj, rest);
     auto andPos = rest.find(kAnd);
-    p.Value = andPos == std::string::npos ? rest : rest.substr(0, andPos);
-    AddPrem(RuleCount(), std::move(p));
-    return andPos == std::string::npos;
+    AddPrem(RuleCount(), Prem{obj, rest.substr(0, andPos)});
+    return andPos == npos;
 }
 
 // A conclusion line; returns whether it was the rule's last conclusion.
-bool AddConclusionLine(const std::string& line) {
-    Con c;
-    std::string rest;
-    SplitAtEquals(line, c.ObjName, rest);
+bool AddConclusionLine(std::string_view line) {
+    std::string_view obj, rest;
+    SplitAtEquals(line, obj, rest);
 
     auto cut = rest.find(',');
-    if (cut == std::string::npos) cut = rest.find(kAnd);
-    if (cut == std::string::npos) cut = rest.find('.');
-    c.Value = rest.substr(0, cut);
+    if (cut == npos) cut = rest.find(kAnd);
+    if (cut == npos) cut = rest.find('.');
+    Con c{obj, rest.substr(0, cut)};
 
     bool last = false;
-    if (Contains(rest, ".")) {
+    if (rest.find('.') != npos) {
         last = true;
-        rest.pop_back();
+        rest.remove_suffix(1);
     }
-    if (auto cfPos = rest.find(kCf); cfPos != std::string::npos) {
-        rest.erase(0, cfPos + kCf.size());
-        if (Contains(rest, kAnd))
-            rest.resize(rest.size() - 2);
+    if (auto cfPos = rest.find(kCf); cfPos != npos) {
+        rest.remove_prefix(cfPos + kCf.size());
+        if (rest.find(kAnd) != npos)
+            rest.remove_suffix(2);
         else
             last = true;
         c.Cf = StrToInt(rest);
-    } else {
-        c.Cf = 100;
     }
     AddCon(RuleCount(), std::move(c));
     return last;
 }
+
+// The file's lines, taken kAhead lines before they are handled: the object name on each is
+// looked up in the name table ahead of time, so that in a large base the lookups of many lines
+// overlap instead of each waiting for memory in turn. A read error is raised when the line it
+// stopped at is reached, after the lines before it were handled, as without looking ahead.
+class LookaheadLines {
+  public:
+    explicit LookaheadLines(const std::string& path) : in_(path) {}
+    bool ReadLine(std::string& line) {
+        Fill();
+        if (count_ == 0) {
+            if (error_) std::rethrow_exception(error_);
+            return false;
+        }
+        line.swap(ring_[head_]);
+        head_ = (head_ + 1) % kAhead;
+        --count_;
+        return true;
+    }
+
+  private:
+    static constexpr std::size_t kAhead = 16;
+    void Fill() {
+        while (!done_ && count_ < kAhead) {
+            std::string& next = ring_[(head_ + count_) % kAhead];
+            try {
+                done_ = !in_.ReadLine(next);
+            } catch (...) {
+                error_ = std::current_exception();
+                done_ = true;
+            }
+            if (done_) return;
+            PrefetchObjectName(next);
+            ++count_;
+        }
+    }
+    static void PrefetchObjectName(std::string_view line) {
+        const auto first = line.find_first_not_of(' ');
+        const auto eq = line.find('=');
+        if (eq != npos && first < eq) Name::Prefetch(line.substr(first, eq - first));
+    }
+    LineReader in_;
+    std::array<std::string, kAhead> ring_;
+    std::size_t head_ = 0, count_ = 0;
+    bool done_ = false;
+    std::exception_ptr error_;
+};
 
 } // namespace
 
@@ -101,12 +139,13 @@ void WriteRules(const std::string& path) {
         out.WriteLine(kRule + rule.Name + ":если"_w);
         for (std::int32_t j = 1; j <= rule.PremCount(); ++j) {
             const Prem& p = rule.Prems[j - 1];
-            out.WriteLine(p.ObjName + "=" + p.Value + (j < rule.PremCount() ? kAnd : ""));
+            out.WriteLine(p.ObjName.str() + "=" + p.Value.str() +
+                          (j < rule.PremCount() ? kAnd : ""));
         }
         out.WriteLine(kThen);
         for (std::int32_t k = 1; k <= rule.ConCount(); ++k) {
             const Con& c = rule.Cons[k - 1];
-            out.WriteLine(c.ObjName + "=" + c.Value + kCf + IntToStr(c.Cf) +
+            out.WriteLine(c.ObjName.str() + "=" + c.Value.str() + kCf + IntToStr(c.Cf) +
                           (k < rule.ConCount() ? kAnd : "."));
         }
     }
@@ -115,7 +154,7 @@ void WriteRules(const std::string& path) {
 
 void ReadRules(const std::string& path) {
     enum class State { SeekingHeader, Premises, Conclusions };
-    LineReader in(path);
+    LookaheadLines in(path);
     State state = State::SeekingHeader;
     bool dropNext = false; // the line after a rule's last premise is dropped unseen
     std::string line;

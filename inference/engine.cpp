@@ -24,7 +24,7 @@ void Log(Kind kind, std::string_view a, std::string_view b = {}, std::int32_t cf
 // trying a rule searches each premise's object (a frame pushed above this one) and then tests it.
 struct Frame {
     enum class Step { NextRule, SearchPremise, TestPremise };
-    std::string name;
+    Name name;
     std::int32_t r = -1;       // the rule being tried
     std::int32_t j = 0;        // its premise being searched or tested
     std::int32_t cf = 100;     // the rule's certainty so far
@@ -36,27 +36,27 @@ struct Frame {
 // The part of the search that runs before any rule is tried: logs the search, creates the object
 // when missing and, unless it is settled, marks it known and pushes a frame to try its rules.
 // Returns the object's index.
-std::int32_t BeginSearch(std::vector<Frame>& stack, std::string name) {
-    Log(Kind::Search, name);
-    std::int32_t i = FindObj(name);
+std::int32_t BeginSearch(std::vector<Frame>& stack, Name name) {
+    Log(Kind::Search, name.str());
+    std::int32_t i = ObjOf(name);
     if (i == -1) {
-        Log(Kind::Absent, name);
+        Log(Kind::Absent, name.str());
         AddFact(name, "", 0);
-        i = FindObj(name);
+        i = ObjOf(name);
     }
     if (Objs(i).Known) return i;
     SetKnown(i);
     Frame f;
     f.r = FindRuleFor(name, 1);
-    f.name = std::move(name);
+    f.name = name;
     stack.push_back(std::move(f));
     return i;
 }
 
 // No rule fired for the object: ask the user and store the answer at certainty 100.
-void AskUser(const std::string& name) {
-    Log(Kind::Ask, name);
-    std::string answer = AskValue(name);
+void AskUser(Name name) {
+    Log(Kind::Ask, name.str());
+    std::string answer = AskValue(name.str());
     Log(Kind::Answer, answer);
     AddFact(name, answer, 100);
 }
@@ -67,13 +67,13 @@ void Step(std::vector<Frame>& stack) {
     switch (f.step) {
     case Frame::Step::NextRule:
         if (f.r < 1 || f.r > RuleCount() || FreeCertainty(f.name) <= 0) {
-            std::string name = f.name;
+            const Name name = f.name;
             bool fired = f.fired;
             stack.pop_back();
             if (!fired) AskUser(name);
             return;
         }
-        Log(Kind::RuleFound, f.name);
+        Log(Kind::RuleFound, f.name.str());
         f.cf = 100;
         f.j = 1;
         f.step = Frame::Step::SearchPremise;
@@ -97,9 +97,9 @@ void Step(std::vector<Frame>& stack) {
     case Frame::Step::TestPremise: {
         const Prem& p = Rules(f.r).Prems[f.j - 1];
         const std::int32_t i = f.premObj; // objects keep their index while the search runs
-        const std::int32_t v = FindValIn(i, p.Value);
+        const std::int32_t v = FindValIn(i, p.Value.str());
         if (v < 1) {
-            Log(Kind::RuleFails, f.name);
+            Log(Kind::RuleFails, f.name.str());
             f.r = FindRuleFor(f.name, f.r + 1);
             f.step = Frame::Step::NextRule;
             return;
@@ -107,7 +107,7 @@ void Step(std::vector<Frame>& stack) {
         const std::int32_t cf = Objs(i).Vals[v - 1].Cf;
         if (cf < f.cf) {
             f.cf = cf;
-            Log(Kind::PremiseUsed, p.ObjName, p.Value, cf);
+            Log(Kind::PremiseUsed, p.ObjName.str(), p.Value.str(), cf);
         }
         ++f.j;
         f.step = Frame::Step::SearchPremise;
@@ -132,7 +132,7 @@ ExplanationLines& ExplanationLog() {
 
 void SeekValue(std::string name) {
     std::vector<Frame> stack;
-    BeginSearch(stack, std::move(name));
+    BeginSearch(stack, Name(name));
     while (!stack.empty())
         Step(stack);
 }
@@ -140,8 +140,8 @@ void SeekValue(std::string name) {
 void FireRule(std::int32_t r, std::int32_t cf) {
     for (const Con& c : Rules(r).Cons) {
         std::int32_t x = Mul32(c.Cf, cf) / 100;
-        AddFact(c.ObjName, c.Value, static_cast<std::uint8_t>(x));
-        Log(Kind::Conclusion, c.ObjName, c.Value, x);
+        AddFact(c.ObjName, c.Value.str(), static_cast<std::uint8_t>(x));
+        Log(Kind::Conclusion, c.ObjName.str(), c.Value.str(), x);
     }
 }
 

@@ -3,32 +3,23 @@
 #include "kb/forever.h"
 
 #include <algorithm>
-#include <functional>
-#include <string_view>
 
 namespace kb {
 
 namespace {
 
-// An open-addressing table from a name to a number from 1, for the indexes below. It keeps each
-// name's hash and number in one flat array (one memory access per probe, where a node-based map
-// takes several); the names themselves stay with the owner, who is asked for them to compare.
-class NameIndex {
+// A set of nonzero 64-bit keys, open addressing: the registered (object, admissible value) pairs.
+class KeySet {
   public:
-    template <class NameOf> std::int32_t Find(std::string_view name, NameOf nameOf) const {
-        if (slots_.empty()) return -1;
-        const std::uint64_t h = Hash(name);
-        for (std::size_t k = h & Mask();; k = (k + 1) & Mask()) {
-            const Slot& s = slots_[k];
-            if (s.id == 0) return -1;
-            if (s.hash == h && nameOf(s.id) == name) return s.id;
-        }
-    }
-    // Adds a name that is not in the table.
-    void Insert(std::string_view name, std::int32_t id) {
+    // Adds key; false when it was there already.
+    bool Insert(std::uint64_t key) {
         if ((used_ + 1) * 2 > slots_.size()) Grow();
-        Place(Slot{Hash(name), id});
+        std::size_t k = Home(key);
+        for (; slots_[k] != 0; k = (k + 1) & Mask())
+            if (slots_[k] == key) return false;
+        slots_[k] = key;
         ++used_;
+        return true;
     }
     void Clear() {
         slots_ = {};
@@ -36,25 +27,28 @@ class NameIndex {
     }
 
   private:
-    struct Slot {
-        std::uint64_t hash = 0;
-        std::int32_t id = 0; // 0: empty
-    };
-    static std::uint64_t Hash(std::string_view s) { return std::hash<std::string_view>{}(s); }
     std::size_t Mask() const { return slots_.size() - 1; }
-    void Place(Slot slot) {
-        std::size_t k = slot.hash & Mask();
-        while (slots_[k].id != 0)
-            k = (k + 1) & Mask();
-        slots_[k] = slot;
+    std::size_t Home(std::uint64_t key) const {
+        // The finaliser of MurmurHash3: every bit of the key moves the low bits used here.
+        key ^= key >> 33;
+        key *= 0xFF51AFD7ED558CCDull;
+        key ^= key >> 33;
+        key *= 0xC4CEB9FE1A85EC53ull;
+        key ^= key >> 33;
+        return static_cast<std::size_t>(key) & Mask();
     }
     void Grow() {
-        std::vector<Slot> old(std::max<std::size_t>(16, slots_.size() * 2));
+        std::vector<std::uint64_t> old(std::max<std::size_t>(1024, slots_.size() * 2));
         old.swap(slots_);
-        for (const Slot& s : old)
-            if (s.id != 0) Place(s);
+        for (std::uint64_t key : old) {
+            if (key == 0) continue;
+            std::size_t k = Home(key);
+            while (slots_[k] != 0)
+                k = (k + 1) & Mask();
+            slots_[k] = key;
+        }
     }
-    std::vector<Slot> slots_; // a power of two in size, at most half full
+    std::vector<std::uint64_t> slots_; // a power of two in size, at most half full; 0: empty
     std::size_t used_ = 0;
 };
 
@@ -63,21 +57,25 @@ class NameIndex {
 constinit Forever<std::vector<Obj>> objsStore;
 std::vector<Obj>& objs = objsStore.value; // object i is objs[i - 1]
 std::vector<std::uint32_t> cfSums;        // running sum of each object's Cf (mod 2^32)
-NameIndex objIndex;                       // name -> index
-const std::string& ObjName(std::int32_t i) {
-    return objs[i - 1].Name;
-}
 
-// The rule table and the index from an object name to the rules that conclude about it
-// (ascending, each rule once). The index is rebuilt on first use after any change.
+// What is kept per name number (the array may be shorter than the count of names): the object
+// of that name, and the first admissible values registered for it, so that registering a
+// premise's value mostly touches this one record. Further values are kept in legsRegistered.
+struct NameRec {
+    static constexpr std::uint32_t kNone = 0xFFFFFFFF;
+    std::int32_t obj = 0; // 0: no object of this name
+    std::uint32_t legs[3] = {kNone, kNone, kNone};
+};
+std::vector<NameRec> nameRecs;
+KeySet legsRegistered; // object index << 32 | value's name number, past a record's first three
+
+// The rule table and, for each name, the rules that conclude about it (ascending, each rule
+// once): rules concludedBy[concludedFrom[n]..concludedFrom[n + 1]) for name number n. Rebuilt on
+// first use after any change.
 constinit Forever<std::vector<Rule>> rulesStore;
 std::vector<Rule>& rules = rulesStore.value; // rule r is rules[r - 1]
-NameIndex concludersIndex;                   // name -> k, for concluded[k - 1]
-// The names, in order of first conclusion, and the rules concluding about each.
-constinit Forever<std::vector<std::string>> concludedNamesStore;
-std::vector<std::string>& concludedNames = concludedNamesStore.value;
-constinit Forever<std::vector<std::vector<std::int32_t>>> concludersStore;
-std::vector<std::vector<std::int32_t>>& concluders = concludersStore.value;
+std::vector<std::uint32_t> concludedFrom;
+std::vector<std::int32_t> concludedBy;
 bool concludersValid = false;
 // Rules 1..registeredRules have had their premise values registered, and no object has been
 // removed since: registering them again would change nothing.
@@ -88,33 +86,56 @@ Obj& Object(std::int32_t i) {
 }
 
 void BuildConcludersIndex() {
-    concludersIndex.Clear();
-    concludedNames.clear();
-    concluders.clear();
-    auto nameOf = [](std::int32_t k) -> const std::string& { return concludedNames[k - 1]; };
+    const std::uint32_t names = Name::Count();
+    // Counted per name, a rule concluding twice about one name once: lastRule remembers the last.
+    std::vector<std::int32_t> lastRule(names, 0);
+    concludedFrom.assign(names + 1, 0);
     for (std::int32_t r = 1; r <= RuleCount(); ++r)
-        for (const Con& c : rules[r - 1].Cons) {
-            std::int32_t k = concludersIndex.Find(c.ObjName, nameOf);
-            if (k == -1) {
-                concludedNames.push_back(c.ObjName);
-                concluders.emplace_back();
-                k = static_cast<std::int32_t>(concluders.size());
-                concludersIndex.Insert(c.ObjName, k);
+        for (const Con& c : rules[r - 1].Cons)
+            if (lastRule[c.ObjName.id()] != r) {
+                lastRule[c.ObjName.id()] = r;
+                ++concludedFrom[c.ObjName.id() + 1];
             }
-            auto& list = concluders[k - 1];
-            if (list.empty() || list.back() != r) list.push_back(r);
-        }
+    for (std::uint32_t n = 0; n < names; ++n)
+        concludedFrom[n + 1] += concludedFrom[n];
+    concludedBy.assign(concludedFrom[names], 0);
+    std::vector<std::uint32_t> next(concludedFrom.begin(), concludedFrom.end() - 1);
+    std::fill(lastRule.begin(), lastRule.end(), 0);
+    for (std::int32_t r = 1; r <= RuleCount(); ++r)
+        for (const Con& c : rules[r - 1].Cons)
+            if (lastRule[c.ObjName.id()] != r) {
+                lastRule[c.ObjName.id()] = r;
+                concludedBy[next[c.ObjName.id()]++] = r;
+            }
     concludersValid = true;
 }
 
 // A new object without values; returns its index.
-std::int32_t CreateObj(std::string name) {
+std::int32_t CreateObj(Name name) {
     Obj o;
-    o.Name = std::move(name);
+    o.Name = name.str();
     objs.push_back(std::move(o));
     cfSums.push_back(0);
-    objIndex.Insert(objs.back().Name, ObjCount());
+    if (nameRecs.size() <= name.id()) nameRecs.resize(std::max(Name::Count(), name.id() + 1));
+    nameRecs[name.id()].obj = ObjCount();
     return ObjCount();
+}
+
+// Records that value is registered for object i of record rec; false when it was already.
+bool FirstRegistration(NameRec& rec, std::int32_t i, Name value) {
+    for (std::uint32_t& leg : rec.legs) {
+        if (leg == value.id()) return false;
+        if (leg == NameRec::kNone) {
+            leg = value.id();
+            return true;
+        }
+    }
+    return legsRegistered.Insert(static_cast<std::uint64_t>(i) << 32 | value.id());
+}
+
+std::int32_t FindOrCreateObj(Name name) {
+    const std::int32_t i = ObjOf(name);
+    return i == -1 ? CreateObj(name) : i;
 }
 
 void RulesChangedFrom(std::int32_t r) {
@@ -142,12 +163,19 @@ const Obj& Objs(std::int32_t i) {
     return Object(i);
 }
 
-std::int32_t FindObj(std::string name) {
-    return objIndex.Find(name, ObjName);
+std::int32_t FindObj(std::string_view name) {
+    Name n;
+    return Name::Find(name, n) ? ObjOf(n) : -1;
+}
+
+std::int32_t ObjOf(Name name) {
+    if (name.id() >= nameRecs.size()) return -1;
+    const std::int32_t i = nameRecs[name.id()].obj;
+    return i == 0 ? -1 : i;
 }
 
 std::int32_t FindVal(std::string name, std::string value) {
-    std::int32_t i = FindObj(std::move(name));
+    std::int32_t i = FindObj(name);
     return i == -1 ? -1 : FindValIn(i, value);
 }
 
@@ -166,16 +194,15 @@ std::int32_t FindLeg(std::int32_t objIndex, std::string value) {
     return -1;
 }
 
-std::int32_t FreeCertainty(std::string name) {
-    std::int32_t i = FindObj(std::move(name));
+std::int32_t FreeCertainty(Name name) {
+    std::int32_t i = ObjOf(name);
     if (i < 1) return 100;
     auto sum = static_cast<std::int32_t>(cfSums[i - 1]);
     return sum < 100 ? Add32(100, Mul32(sum, -1)) : 0;
 }
 
-void AddFact(std::string name, std::string value, std::uint8_t cf) {
-    std::int32_t i = FindObj(name);
-    if (i == -1) i = CreateObj(std::move(name));
+void AddFact(Name name, std::string value, std::uint8_t cf) {
+    const std::int32_t i = FindOrCreateObj(name);
     if (value.empty()) return;
     Obj& o = Object(i);
     auto it =
@@ -192,24 +219,21 @@ void AddFact(std::string name, std::string value, std::uint8_t cf) {
     cfSums[i - 1] += cf;
 }
 
-void RefreshLeg(std::string name, std::string value) {
-    std::int32_t i = FindObj(name);
-    if (i == -1) i = CreateObj(std::move(name));
-    if (FindLeg(i, value) > 0) return;
-    Object(i).Legs.push_back(std::move(value));
+void RefreshLeg(Name name, Name value) {
+    const std::int32_t i = FindOrCreateObj(name);
+    if (FirstRegistration(nameRecs[name.id()], i, value)) Object(i).Legs.push_back(value.str());
 }
 
-void SetQuestion(std::string name, std::string text) {
-    std::int32_t i = FindObj(name);
-    if (i == -1) i = CreateObj(std::move(name));
-    Object(i).Question = std::move(text);
+void SetQuestion(Name name, std::string text) {
+    Object(FindOrCreateObj(name)).Question = std::move(text);
 }
 
 void ClearObjects() {
     objs.clear();
     objs.shrink_to_fit();
-    cfSums.clear();
-    objIndex.Clear();
+    cfSums = {};
+    nameRecs = {};
+    legsRegistered.Clear();
     registeredRules = 0;
 }
 
@@ -221,8 +245,8 @@ void ClearFacts() {
     }
 }
 
-bool ClearObjFacts(std::string name) {
-    std::int32_t i = FindObj(std::move(name));
+bool ClearObjFacts(Name name) {
+    std::int32_t i = ObjOf(name);
     if (i < 1) return false;
     Object(i).Known = false;
     Object(i).Vals = {};
@@ -230,8 +254,8 @@ bool ClearObjFacts(std::string name) {
     return true;
 }
 
-bool DeleteFact(std::string name, std::int32_t k) {
-    std::int32_t i = FindObj(std::move(name));
+bool DeleteFact(Name name, std::int32_t k) {
+    std::int32_t i = ObjOf(name);
     if (i < 1) return false;
     Obj& o = Object(i);
     if (k < 1 || k > o.ValCount()) return false;
@@ -255,31 +279,53 @@ const Rule& Rules(std::int32_t r) {
     return rules.at(static_cast<std::size_t>(r) - 1);
 }
 
-std::int32_t FindRuleFor(std::string name, std::int32_t start) {
+std::int32_t FindRuleFor(Name name, std::int32_t start) {
     if (!concludersValid) BuildConcludersIndex();
-    const std::int32_t k = concludersIndex.Find(
-        name, [](std::int32_t k) -> const std::string& { return concludedNames[k - 1]; });
-    if (k == -1) return -1;
-    const auto& list = concluders[k - 1];
-    auto pos = std::lower_bound(list.begin(), list.end(), start);
-    return pos == list.end() ? -1 : *pos;
+    if (name.id() + 1 >= concludedFrom.size()) return -1; // named after the index was built
+    const auto first = concludedBy.begin() + concludedFrom[name.id()];
+    const auto last = concludedBy.begin() + concludedFrom[name.id() + 1];
+    auto pos = std::lower_bound(first, last, start);
+    return pos == last ? -1 : *pos;
 }
+
+namespace {
+// Walks the premises of the rules after rule `after`, in order.
+struct PremCursor {
+    std::int32_t after;
+    std::size_t r = static_cast<std::size_t>(after), j = 0; // rules[r].Prems[j] is next
+    const Prem* Next() {
+        while (r < rules.size() && j >= rules[r].Prems.size()) {
+            ++r;
+            j = 0;
+        }
+        return r < rules.size() ? &rules[r].Prems[j++] : nullptr;
+    }
+};
+} // namespace
 
 // Registering is idempotent, so the rules already registered (while no object was removed) are
 // passed over: the result is that of a pass over the whole table.
+// The records of a large base lie all over memory: while one premise is registered, the record
+// of the premise kAhead places further is already being fetched.
 void RegisterPremiseValues() {
+    constexpr int kAhead = 16;
+    PremCursor ahead{registeredRules};
+    for (int k = 0; k < kAhead; ++k)
+        ahead.Next();
     for (std::int32_t r = registeredRules + 1; r <= RuleCount(); ++r)
-        for (const Prem& p : rules[r - 1].Prems)
+        for (const Prem& p : rules[r - 1].Prems) {
+            if (const Prem* q = ahead.Next(); q && q->ObjName.id() < nameRecs.size())
+                __builtin_prefetch(&nameRecs[q->ObjName.id()]);
             RefreshLeg(p.ObjName, p.Value);
+        }
     registeredRules = RuleCount();
 }
 
 void ClearRules() {
     rules.clear();
     rules.shrink_to_fit();
-    concludersIndex.Clear();
-    concludedNames = {};
-    concluders = {};
+    concludedFrom = {};
+    concludedBy = {};
     concludersValid = false;
     registeredRules = 0;
 }

@@ -7,15 +7,20 @@
 // A missing entry gives -1, 100 or false; no operation here reports an error. Texts are taken by
 // value, since a table may grow during a call.
 //
-// Behind the operations the tables keep indexes (name -> object, object -> rules that conclude
-// about it, a running certainty sum per object) so that large generated bases stay linear; every
-// operation returns exactly what a scan of the tables would.
+// Rules hold object names and values as Names (kb/name.h): each text once, referred to by number.
+// Behind the operations the tables keep indexes by that number (name -> object, name -> rules
+// that conclude about it, registered admissible values, a running certainty sum per object) so
+// that large generated bases stay linear; every operation returns exactly what a scan of the
+// tables would.
 //
 // The tables are one global knowledge base for the whole run, single-threaded.
 #pragma once
 
+#include "kb/name.h"
+
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kb {
@@ -37,13 +42,13 @@ struct Obj {
 };
 
 struct Prem {
-    std::string ObjName;
-    std::string Value;
+    kb::Name ObjName;
+    kb::Name Value;
 };
 
 struct Con {
-    std::string ObjName;
-    std::string Value;
+    kb::Name ObjName;
+    kb::Name Value;
     std::int32_t Cf = 100;
 };
 
@@ -61,20 +66,22 @@ struct Rule {
 std::int32_t ObjCount();
 const Obj& Objs(std::int32_t i); // 1..ObjCount()
 
-std::int32_t FindObj(std::string name);
+// The object's index by its name, or -1: FindObj for any text, ObjOf for a name of the rules.
+std::int32_t FindObj(std::string_view name);
+std::int32_t ObjOf(Name name);
 std::int32_t FindVal(std::string name, std::string value);
 // FindVal for the object at index objIndex (1..ObjCount()), for a caller that holds the index.
 std::int32_t FindValIn(std::int32_t objIndex, const std::string& value);
 std::int32_t FindLeg(std::int32_t objIndex, std::string value);
-std::int32_t FreeCertainty(std::string name);
+std::int32_t FreeCertainty(Name name);
 // cf is the 8-bit certainty: a caller holding a 32-bit number passes its low 8 bits.
-void AddFact(std::string name, std::string value, std::uint8_t cf);
-void RefreshLeg(std::string name, std::string value);
-void SetQuestion(std::string name, std::string text);
+void AddFact(Name name, std::string value, std::uint8_t cf);
+void RefreshLeg(Name name, Name value);
+void SetQuestion(Name name, std::string text);
 void ClearObjects();
 void ClearFacts();
-bool ClearObjFacts(std::string name);
-bool DeleteFact(std::string name, std::int32_t k);
+bool ClearObjFacts(Name name);
+bool DeleteFact(Name name, std::int32_t k);
 // Marks object i known: the search for it has begun.
 void SetKnown(std::int32_t i);
 
@@ -83,7 +90,7 @@ void SetKnown(std::int32_t i);
 std::int32_t RuleCount();
 const Rule& Rules(std::int32_t r); // 1..RuleCount()
 
-std::int32_t FindRuleFor(std::string name, std::int32_t start);
+std::int32_t FindRuleFor(Name name, std::int32_t start);
 void RegisterPremiseValues();
 void ClearRules();
 std::int32_t DeleteRule(std::string name);

@@ -403,13 +403,13 @@ void TForm1::SelRuleClick() {
     QStringList premises, conclusions;
     for (std::int32_t j = 1; j <= rule.PremCount(); ++j) {
         const kb::Prem& p = rule.Prems[j - 1];
-        std::string line = p.ObjName + "=" + p.Value;
+        std::string line = p.ObjName.str() + "=" + p.Value.str();
         if (j < rule.PremCount()) line += " и"_w;
         premises << ui::ToQ(line);
     }
     for (std::int32_t j = 1; j <= rule.ConCount(); ++j) {
         const kb::Con& c = rule.Cons[j - 1];
-        std::string line = c.ObjName + "=" + c.Value + " (" + kb::IntToStr(c.Cf) + "%)";
+        std::string line = c.ObjName.str() + "=" + c.Value.str() + " (" + kb::IntToStr(c.Cf) + "%)";
         if (j < rule.ConCount()) line += " и"_w;
         conclusions << ui::ToQ(line);
     }

@@ -1,6 +1,6 @@
-// The indexes behind the tables (the name index, the concluder index and the record of rules
-// whose premise values are registered) answer as scans of the tables would, through growth
-// and after every kind of change.
+// The name table, and the indexes behind the tables (the name index, the concluder index and the
+// record of rules whose premise values are registered) answer as scans of the tables would, through
+// growth and after every kind of change.
 #include "helpers.h"
 
 using namespace kb;
@@ -39,6 +39,55 @@ TEST_F(Indexes, ObjectLookupThroughGrowthAndClearing) {
     EXPECT_EQ(FindObj(""), -1);
     SetQuestion("n1", "q");
     EXPECT_EQ(FindObj("n1"), 1);
+}
+
+// Texts of every length around the 11 bytes kept in the table itself, with NUL and high bytes,
+// through the table's growth: equal texts give equal Names, different ones different Names.
+TEST_F(Indexes, NamesStandForTheirTextsExactly) {
+    std::vector<std::string> texts{"", std::string(1, '\0'), std::string(2, '\0'), "\xE0",
+                                   "\xE0\xE1"};
+    for (std::size_t len = 9; len <= 14; ++len) {
+        texts.push_back(std::string(len, 'a'));
+        texts.push_back(std::string(len - 1, 'a') + '\0');
+        texts.push_back(std::string(len - 1, 'a') + '\xFF');
+    }
+    for (int k = 0; k < 5000; ++k)
+        texts.push_back("object number " + std::to_string(k));
+    std::vector<Name> names;
+    for (const std::string& t : texts)
+        names.emplace_back(t);
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+        ASSERT_EQ(names[k].str(), texts[k]) << k;
+        ASSERT_EQ(Name(texts[k]), names[k]) << k;
+        if (k > 0) ASSERT_FALSE(names[k] == names[k - 1]) << k;
+        Name found;
+        ASSERT_TRUE(Name::Find(texts[k], found));
+        ASSERT_EQ(found, names[k]);
+    }
+    EXPECT_TRUE(Name().empty());
+    EXPECT_EQ(Name(""), Name());
+
+    const std::uint32_t count = Name::Count();
+    Name found;
+    EXPECT_FALSE(Name::Find("never named", found));
+    EXPECT_FALSE(Name::Find(std::string(12, 'a') + "b", found));
+    EXPECT_EQ(Name::Count(), count); // looking a text up makes no Name
+}
+
+// An object keeps each admissible value once, in order of first registration, however many it
+// has and however often they come again (the first few are kept apart from the rest).
+TEST_F(Indexes, AdmissibleValuesOncePerObjectInOrder) {
+    const Strings order{"e", "a", "d", "a", "b", "e", "f", "c", "b", "a", "", "f", ""};
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const std::string& v : order) {
+            RefreshLeg("x", v);
+            RefreshLeg("y", v + v);
+        }
+        EXPECT_EQ(Legs("x"), (Strings{"e", "a", "d", "b", "f", "c", ""}));
+        EXPECT_EQ(Legs("y"), (Strings{"ee", "aa", "dd", "bb", "ff", "cc", ""}));
+        EXPECT_EQ(FindLeg(FindObj("x"), "c"), 6);
+        ClearObjects(); // forgets the values registered with the objects
+    }
 }
 
 // Registering passes only over rules not registered since the last change that could matter;

@@ -51,6 +51,7 @@ inline void WriteBytes(const std::string& path, std::string_view bytes) {
 inline void ResetAll() {
     kb::ClearRules();
     kb::ClearObjects();
+    kb::ForgetNames(); // millions of runs would otherwise keep every name ever read
     kb::ExplanationLog().clear();
     kb::SetAskValue(nullptr);
 }
