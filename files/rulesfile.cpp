@@ -7,6 +7,7 @@
 #include <array>
 #include <exception>
 #include <string_view>
+#include <vector>
 
 namespace kb {
 
@@ -27,27 +28,53 @@ void SplitAtEquals(std::string_view line, std::string_view& obj, std::string_vie
     rest = eq == npos ? line : line.substr(eq + 1);
 }
 
-// A header line: appends a rule named by what follows "правило" up to the first ":".
-void AppendRuleFromHeader(std::string_view line) {
-    // The name runs up to the first ":"; a header without ":" names the rule with the empty text.
-    std::string_view name = line.substr(kRule.size());
-    auto colon = name.find(':');
-    Rule rule;
-    rule.Name = colon == npos ? std::string_view() : name.substr(0, colon);
-    AppendRule(std::move(rule));
-}
+// The rule being read. It is built aside and appended to the table when the next header begins
+// it, the file ends or a line raises an error, so the table then holds exactly what adding each
+// line as it comes would give; its arrays are allocated once, at their final size.
+class PendingRule {
+  public:
+    // A header line: ends the pending rule and begins one named by what follows "правило" up
+    // to the first ":" (a header without ":" names the rule with the empty text).
+    void Begin(std::string_view header) {
+        Flush();
+        std::string_view name = header.substr(kRule.size());
+        auto colon = name.find(':');
+        name_ = colon == npos ? std::string_view() : name.substr(0, colon);
+        prems_.clear();
+        cons_.clear();
+        open_ = true;
+    }
+    void Add(Prem p) { prems_.push_back(p); }
+    void Add(Con c) { cons_.push_back(c); }
+    std::size_t ConCount() const { return cons_.size(); }
+    void Flush() {
+        if (!open_) return;
+        open_ = false;
+        Rule rule;
+        rule.Name = name_;
+        rule.Prems.assign(prems_.begin(), prems_.end());
+        rule.Cons.assign(cons_.begin(), cons_.end());
+        AppendRule(std::move(rule));
+    }
+
+  private:
+    bool open_ = false;
+    std::string name_;
+    std::vector<Prem> prems_;
+    std::vector<Con> cons_;
+};
 
 // A premise line; returns whether it was the rule's last premise (no " и" in it).
-bool AddPremiseLine(std::string_view line) {
+bool AddPremiseLine(std::string_view line, PendingRule& rule) {
     std::string_view obj, rest;
     SplitAtEquals(line, obj, rest);
     auto andPos = rest.find(kAnd);
-    AddPrem(RuleCount(), Prem{obj, rest.substr(0, andPos)});
+    rule.Add(Prem{obj, rest.substr(0, andPos)});
     return andPos == npos;
 }
 
 // A conclusion line; returns whether it was the rule's last conclusion.
-bool AddConclusionLine(std::string_view line) {
+bool AddConclusionLine(std::string_view line, PendingRule& rule) {
     std::string_view obj, rest;
     SplitAtEquals(line, obj, rest);
 
@@ -69,7 +96,7 @@ bool AddConclusionLine(std::string_view line) {
             last = true;
         c.Cf = StrToInt(rest);
     }
-    AddCon(RuleCount(), std::move(c));
+    rule.Add(c);
     return last;
 }
 
@@ -152,9 +179,10 @@ void WriteRules(const std::string& path) {
     out.Commit();
 }
 
-void ReadRules(const std::string& path) {
+namespace {
+
+void ReadRuleLines(LookaheadLines& in, PendingRule& rule) {
     enum class State { SeekingHeader, Premises, Conclusions };
-    LookaheadLines in(path);
     State state = State::SeekingHeader;
     bool dropNext = false; // the line after a rule's last premise is dropped unseen
     std::string line;
@@ -167,14 +195,14 @@ void ReadRules(const std::string& path) {
         switch (state) {
         case State::SeekingHeader:
             if (line.starts_with(kRule)) {
-                AppendRuleFromHeader(line);
+                rule.Begin(line);
                 state = State::Premises;
             }
             break;
         case State::Premises:
             if (line.starts_with(kThen)) {
                 state = State::Conclusions;
-            } else if (AddPremiseLine(line)) {
+            } else if (AddPremiseLine(line, rule)) {
                 state = State::Conclusions;
                 dropNext = true;
             }
@@ -182,15 +210,29 @@ void ReadRules(const std::string& path) {
         case State::Conclusions:
             // A rule without conclusions is written as header, premises and "то": the next
             // rule's header then follows at once and begins that rule.
-            if (Rules(RuleCount()).ConCount() == 0 && line.starts_with(kRule)) {
-                AppendRuleFromHeader(line);
+            if (rule.ConCount() == 0 && line.starts_with(kRule)) {
+                rule.Begin(line);
                 state = State::Premises;
-            } else if (AddConclusionLine(line)) {
+            } else if (AddConclusionLine(line, rule)) {
                 state = State::SeekingHeader;
             }
             break;
         }
     }
+}
+
+} // namespace
+
+void ReadRules(const std::string& path) {
+    LookaheadLines in(path);
+    PendingRule rule;
+    try {
+        ReadRuleLines(in, rule);
+    } catch (...) {
+        rule.Flush(); // the rules read so far stay, the one cut short included
+        throw;
+    }
+    rule.Flush();
     RegisterPremiseValues();
 }
 

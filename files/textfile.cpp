@@ -128,7 +128,9 @@ bool LineReader::ReadLine(std::string& line) {
         }
     }
     const std::size_t end = static_cast<std::size_t>(lf - buf_.data());
-    line.assign(buf_, pos_, end - pos_);
+    // The usual CR LF: the CR is left out at once; any other CR is removed after.
+    const bool crlf = end > pos_ && buf_[end - 1] == '\r';
+    line.assign(buf_, pos_, end - pos_ - (crlf ? 1 : 0));
     if (line.find('\r') != std::string::npos) std::erase(line, '\r');
     pos_ = end < buf_.size() ? end + 1 : end;
     return true;

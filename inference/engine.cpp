@@ -61,7 +61,10 @@ void AskUser(Name name) {
     AddFact(name, answer, 100);
 }
 
-// Advances the top frame by one step.
+// Advances the top frame by one step. In a large base the records a step reads lie all over
+// memory, so each step also hints at the records the next steps of the same rule will read
+// (the premises' names when a rule is found, the next premise's object while one is searched,
+// its values while one is tested): the waits for memory then overlap.
 void Step(std::vector<Frame>& stack) {
     Frame& f = stack.back();
     switch (f.step) {
@@ -74,6 +77,8 @@ void Step(std::vector<Frame>& stack) {
             return;
         }
         Log(Kind::RuleFound, f.name.str());
+        for (const Prem& p : Rules(f.r).Prems)
+            PrefetchName(p.ObjName);
         f.cf = 100;
         f.j = 1;
         f.step = Frame::Step::SearchPremise;
@@ -88,6 +93,7 @@ void Step(std::vector<Frame>& stack) {
             return;
         }
         f.step = Frame::Step::TestPremise;
+        if (f.j < rule.PremCount()) PrefetchObj(rule.Prems[f.j].ObjName);
         const std::size_t self = stack.size() - 1;
         // BeginSearch may push a frame, which moves this one: it is reached by index afterwards.
         const std::int32_t obj = BeginSearch(stack, rule.Prems[f.j - 1].ObjName);
@@ -95,7 +101,9 @@ void Step(std::vector<Frame>& stack) {
         return;
     }
     case Frame::Step::TestPremise: {
-        const Prem& p = Rules(f.r).Prems[f.j - 1];
+        const Rule& rule = Rules(f.r);
+        const Prem& p = rule.Prems[f.j - 1];
+        if (f.j < rule.PremCount()) PrefetchVals(ObjOf(rule.Prems[f.j].ObjName));
         const std::int32_t i = f.premObj; // objects keep their index while the search runs
         const std::int32_t v = FindValIn(i, p.Value.str());
         if (v < 1) {

@@ -269,6 +269,18 @@ void SetKnown(std::int32_t i) {
     Object(i).Known = true;
 }
 
+void PrefetchName(Name name) {
+    if (name.id() < nameRecs.size()) __builtin_prefetch(&nameRecs[name.id()]);
+}
+
+void PrefetchObj(Name name) {
+    if (const std::int32_t i = ObjOf(name); i > 0) __builtin_prefetch(&objs[i - 1]);
+}
+
+void PrefetchVals(std::int32_t i) {
+    if (i >= 1 && i <= ObjCount()) __builtin_prefetch(objs[i - 1].Vals.data());
+}
+
 // ---- The rule table ----
 
 std::int32_t RuleCount() {

@@ -85,6 +85,14 @@ bool DeleteFact(Name name, std::int32_t k);
 // Marks object i known: the search for it has begun.
 void SetKnown(std::int32_t i);
 
+// Memory hints for a caller that knows which records it reads next (the engine, a few steps
+// ahead): they start fetching the record into the processor's cache and change nothing.
+// PrefetchName: what is kept for the name; PrefetchObj: the object of that name (reads what is
+// kept for the name); PrefetchVals: the values of object i (reads the object).
+void PrefetchName(Name name);
+void PrefetchObj(Name name);
+void PrefetchVals(std::int32_t i);
+
 // ---- The rule table ----
 
 std::int32_t RuleCount();

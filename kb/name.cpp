@@ -141,7 +141,9 @@ bool Name::Find(std::string_view text, Name& found) {
 }
 
 void Name::Prefetch(std::string_view text) {
-    if (!slots.empty()) __builtin_prefetch(&slots[Home(KeyOf(text)) & Mask()]);
+    // A table that fits in the processor's cache gains nothing from it.
+    constexpr std::size_t kCached = std::size_t{1} << 16;
+    if (slots.size() > kCached) __builtin_prefetch(&slots[Home(KeyOf(text)) & Mask()]);
 }
 
 std::uint32_t Name::Count() {
