@@ -16,7 +16,7 @@ ExplanationLines& explanationLog = *new ExplanationLines;
 
 using Kind = ExplanationLines::Kind;
 
-void Log(Kind kind, std::string_view a, std::string_view b = {}, std::int32_t cf = 0) {
+void Log(Kind kind, Name a, Name b = {}, std::int32_t cf = 0) {
     explanationLog.Add(kind, a, b, cf);
 }
 
@@ -37,10 +37,10 @@ struct Frame {
 // when missing and, unless it is settled, marks it known and pushes a frame to try its rules.
 // Returns the object's index.
 std::int32_t BeginSearch(std::vector<Frame>& stack, Name name) {
-    Log(Kind::Search, name.str());
+    Log(Kind::Search, name);
     std::int32_t i = ObjOf(name);
     if (i == -1) {
-        Log(Kind::Absent, name.str());
+        Log(Kind::Absent, name);
         AddFact(name, "", 0);
         i = ObjOf(name);
     }
@@ -55,8 +55,8 @@ std::int32_t BeginSearch(std::vector<Frame>& stack, Name name) {
 
 // No rule fired for the object: ask the user and store the answer at certainty 100.
 void AskUser(Name name) {
-    Log(Kind::Ask, name.str());
-    std::string answer = AskValue(name.str());
+    Log(Kind::Ask, name);
+    std::string answer = AskValue(name);
     Log(Kind::Answer, answer);
     AddFact(name, answer, 100);
 }
@@ -76,7 +76,7 @@ void Step(std::vector<Frame>& stack) {
             if (!fired) AskUser(name);
             return;
         }
-        Log(Kind::RuleFound, f.name.str());
+        Log(Kind::RuleFound, f.name);
         for (const Prem& p : Rules(f.r).Prems)
             PrefetchName(p.ObjName);
         f.cf = 100;
@@ -105,9 +105,9 @@ void Step(std::vector<Frame>& stack) {
         const Prem& p = rule.Prems[f.j - 1];
         if (f.j < rule.PremCount()) PrefetchVals(ObjOf(rule.Prems[f.j].ObjName));
         const std::int32_t i = f.premObj; // objects keep their index while the search runs
-        const std::int32_t v = FindValIn(i, p.Value.str());
+        const std::int32_t v = FindValIn(i, p.Value);
         if (v < 1) {
-            Log(Kind::RuleFails, f.name.str());
+            Log(Kind::RuleFails, f.name);
             f.r = FindRuleFor(f.name, f.r + 1);
             f.step = Frame::Step::NextRule;
             return;
@@ -115,7 +115,7 @@ void Step(std::vector<Frame>& stack) {
         const std::int32_t cf = Objs(i).Vals[v - 1].Cf;
         if (cf < f.cf) {
             f.cf = cf;
-            Log(Kind::PremiseUsed, p.ObjName.str(), p.Value.str(), cf);
+            Log(Kind::PremiseUsed, p.ObjName, p.Value, cf);
         }
         ++f.j;
         f.step = Frame::Step::SearchPremise;
@@ -149,7 +149,7 @@ void FireRule(std::int32_t r, std::int32_t cf) {
     for (const Con& c : Rules(r).Cons) {
         std::int32_t x = Mul32(c.Cf, cf) / 100;
         AddFact(c.ObjName, c.Value.str(), static_cast<std::uint8_t>(x));
-        Log(Kind::Conclusion, c.ObjName.str(), c.Value.str(), x);
+        Log(Kind::Conclusion, c.ObjName, c.Value, x);
     }
 }
 

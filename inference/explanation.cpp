@@ -2,34 +2,14 @@
 
 #include "kb/text.h"
 
-#include <functional>
-
 namespace kb {
 
-std::string_view ExplanationLines::Text(std::uint32_t id) const {
-    const std::size_t begin = id == 0 ? 0 : ends_[id - 1];
-    return std::string_view(pool_).substr(begin, ends_[id] - begin);
-}
-
-std::uint32_t ExplanationLines::Intern(std::string_view text) {
-    const std::size_t hash = std::hash<std::string_view>{}(text);
-    CacheSlot& slot = cache_[hash % cache_.size()];
-    if (slot.id != UINT32_MAX && slot.hash == hash && Text(slot.id) == text) return slot.id;
-    pool_.append(text);
-    ends_.push_back(pool_.size());
-    slot = CacheSlot{hash, static_cast<std::uint32_t>(ends_.size() - 1)};
-    return slot.id;
-}
-
-void ExplanationLines::Add(Kind kind, std::string_view a, std::string_view b, std::int32_t cf) {
-    entries_.push_back(Entry{kind, Intern(a), Intern(b), cf});
+void ExplanationLines::Add(Kind kind, Name a, Name b, std::int32_t cf) {
+    entries_.push_back(Entry{kind, a, b, cf});
 }
 
 void ExplanationLines::clear() {
     entries_ = {};
-    pool_ = {};
-    ends_ = {};
-    cache_.assign(cache_.size(), CacheSlot{});
 }
 
 ExplanationLines& ExplanationLines::operator=(const std::vector<std::string>& lines) {
@@ -41,8 +21,8 @@ ExplanationLines& ExplanationLines::operator=(const std::vector<std::string>& li
 
 std::string ExplanationLines::operator[](std::size_t k) const {
     const Entry& e = entries_.at(k);
-    const std::string a(Text(e.a));
-    const std::string b(Text(e.b));
+    const std::string& a = e.a.str();
+    const std::string& b = e.b.str();
     auto quoted = [&](const std::string& before, const std::string& after = {}) {
         return before + "\"" + a + "\"" + after;
     };

@@ -2,10 +2,12 @@
 //
 // A consultation over a large base writes millions of lines that differ only in a few names,
 // values and numbers, so the log keeps each line as a small entry (its kind, the texts it
-// quotes, a certainty) over one pool of texts, and renders the line's bytes when it is read.
-// A text met recently is found again in a small cache instead of being stored twice. Reading gives
+// quotes as Names, a certainty) and renders the line's bytes when it is read. Reading gives
 // exactly the line the engine meant; nothing here knows how lines are shown or saved.
+// The texts stay with the Names (kb/name.h): the log is to be cleared before ForgetNames().
 #pragma once
+
+#include "kb/name.h"
 
 #include <compare>
 #include <cstddef>
@@ -36,8 +38,8 @@ class ExplanationLines {
     ExplanationLines(const ExplanationLines&) = delete;
     ExplanationLines& operator=(const ExplanationLines&) = delete;
 
-    void Add(Kind kind, std::string_view a, std::string_view b = {}, std::int32_t cf = 0);
-    void push_back(std::string_view line) { Add(Kind::Text, line); }
+    void Add(Kind kind, Name a, Name b = {}, std::int32_t cf = 0);
+    void push_back(std::string_view line) { Add(Kind::Text, Name(line)); }
     void clear();
     ExplanationLines& operator=(const std::vector<std::string>& lines);
 
@@ -89,20 +91,10 @@ class ExplanationLines {
   private:
     struct Entry {
         Kind kind;
-        std::uint32_t a, b; // texts in the pool
+        Name a, b;
         std::int32_t cf;
     };
-    std::uint32_t Intern(std::string_view text);
-    std::string_view Text(std::uint32_t id) const;
-
-    std::deque<Entry> entries_;     // grows without copying what it holds
-    std::string pool_;              // every text, one after another
-    std::vector<std::size_t> ends_; // text k ends at ends_[k] in the pool
-    struct CacheSlot {
-        std::size_t hash = 0;
-        std::uint32_t id = UINT32_MAX; // none
-    };
-    std::vector<CacheSlot> cache_ = std::vector<CacheSlot>(4096);
+    std::deque<Entry> entries_; // grows without copying what it holds
 };
 
 } // namespace kb

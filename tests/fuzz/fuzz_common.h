@@ -51,8 +51,8 @@ inline void WriteBytes(const std::string& path, std::string_view bytes) {
 inline void ResetAll() {
     kb::ClearRules();
     kb::ClearObjects();
-    kb::ForgetNames(); // millions of runs would otherwise keep every name ever read
     kb::ExplanationLog().clear();
+    kb::ForgetNames(); // millions of runs would otherwise keep every name ever read
     kb::SetAskValue(nullptr);
 }
 
