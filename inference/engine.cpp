@@ -103,7 +103,7 @@ void Step(std::vector<Frame>& stack) {
     case Frame::Step::TestPremise: {
         const Rule& rule = Rules(f.r);
         const Prem& p = rule.Prems[f.j - 1];
-        if (f.j < rule.PremCount()) PrefetchVals(ObjOf(rule.Prems[f.j].ObjName));
+        if (f.j < rule.PremCount()) PrefetchVals(rule.Prems[f.j].ObjName);
         const std::int32_t i = f.premObj; // objects keep their index while the search runs
         const std::int32_t v = FindValIn(i, p.Value);
         if (v < 1) {

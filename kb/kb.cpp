@@ -271,14 +271,22 @@ void SetKnown(std::int32_t i) {
 
 void PrefetchName(Name name) {
     if (name.id() < nameRecs.size()) __builtin_prefetch(&nameRecs[name.id()]);
+    if (concludersValid && name.id() + 1 < concludedFrom.size())
+        __builtin_prefetch(&concludedFrom[name.id()]);
 }
 
 void PrefetchObj(Name name) {
     if (const std::int32_t i = ObjOf(name); i > 0) __builtin_prefetch(&objs[i - 1]);
+    if (concludersValid && name.id() + 1 < concludedFrom.size())
+        __builtin_prefetch(&concludedBy[concludedFrom[name.id()]]);
 }
 
-void PrefetchVals(std::int32_t i) {
-    if (i >= 1 && i <= ObjCount()) __builtin_prefetch(objs[i - 1].Vals.data());
+void PrefetchVals(Name name) {
+    if (const std::int32_t i = ObjOf(name); i > 0) __builtin_prefetch(objs[i - 1].Vals.data());
+    if (concludersValid && name.id() + 1 < concludedFrom.size()) {
+        const std::uint32_t k = concludedFrom[name.id()];
+        if (k < concludedFrom[name.id() + 1]) __builtin_prefetch(&rules[concludedBy[k] - 1]);
+    }
 }
 
 // ---- The rule table ----

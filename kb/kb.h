@@ -87,11 +87,12 @@ void SetKnown(std::int32_t i);
 
 // Memory hints for a caller that knows which records it reads next (the engine, a few steps
 // ahead): they start fetching the record into the processor's cache and change nothing.
-// PrefetchName: what is kept for the name; PrefetchObj: the object of that name (reads what is
-// kept for the name); PrefetchVals: the values of object i (reads the object).
+// Each stage reads what the one before fetched: PrefetchName fetches what is kept for the name
+// and where its concluding rules are listed, PrefetchObj the object of that name and the list,
+// PrefetchVals the object's values and the first rule concluding about it.
 void PrefetchName(Name name);
 void PrefetchObj(Name name);
-void PrefetchVals(std::int32_t i);
+void PrefetchVals(Name name);
 
 // ---- The rule table ----
 
