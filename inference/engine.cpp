@@ -26,6 +26,7 @@ struct Frame {
     enum class Step { NextRule, SearchPremise, TestPremise };
     Name name;
     std::int32_t r = -1;       // the rule being tried
+    std::int32_t next = -1;    // the rule to try after it
     std::int32_t j = 0;        // its premise being searched or tested
     std::int32_t cf = 100;     // the rule's certainty so far
     bool fired = false;        // some rule fired for this object
@@ -48,6 +49,7 @@ std::int32_t BeginSearch(std::vector<Frame>& stack, Name name) {
     SetKnown(i);
     Frame f;
     f.r = FindRuleFor(name, 1);
+    if (f.r > 0) PrefetchPrems(f.r);
     f.name = name;
     stack.push_back(std::move(f));
     return i;
@@ -63,8 +65,9 @@ void AskUser(Name name) {
 
 // Advances the top frame by one step. In a large base the records a step reads lie all over
 // memory, so each step also hints at the records the next steps of the same rule will read
-// (the premises' names when a rule is found, the next premise's object while one is searched,
-// its values while one is tested): the waits for memory then overlap.
+// (when a rule is found, its premises' names and the object's next rule; while a premise is
+// searched, the next premise's object; while one is tested, its values and first rule; when an
+// object's search begins, its first rule's premises): the waits for memory then overlap.
 void Step(std::vector<Frame>& stack) {
     Frame& f = stack.back();
     switch (f.step) {
@@ -79,6 +82,8 @@ void Step(std::vector<Frame>& stack) {
         Log(Kind::RuleFound, f.name);
         for (const Prem& p : Rules(f.r).Prems)
             PrefetchName(p.ObjName);
+        f.next = FindRuleFor(f.name, f.r + 1);
+        if (f.next > 0) PrefetchRule(f.next);
         f.cf = 100;
         f.j = 1;
         f.step = Frame::Step::SearchPremise;
@@ -88,7 +93,7 @@ void Step(std::vector<Frame>& stack) {
         if (f.j > rule.PremCount()) {
             FireRule(f.r, f.cf);
             f.fired = true;
-            f.r = FindRuleFor(f.name, f.r + 1);
+            f.r = f.next;
             f.step = Frame::Step::NextRule;
             return;
         }
@@ -108,7 +113,7 @@ void Step(std::vector<Frame>& stack) {
         const std::int32_t v = FindValIn(i, p.Value);
         if (v < 1) {
             Log(Kind::RuleFails, f.name);
-            f.r = FindRuleFor(f.name, f.r + 1);
+            f.r = f.next;
             f.step = Frame::Step::NextRule;
             return;
         }

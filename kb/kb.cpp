@@ -276,7 +276,10 @@ void PrefetchName(Name name) {
 }
 
 void PrefetchObj(Name name) {
-    if (const std::int32_t i = ObjOf(name); i > 0) __builtin_prefetch(&objs[i - 1]);
+    if (const std::int32_t i = ObjOf(name); i > 0) {
+        __builtin_prefetch(&objs[i - 1]);
+        __builtin_prefetch(&cfSums[i - 1]);
+    }
     if (concludersValid && name.id() + 1 < concludedFrom.size())
         __builtin_prefetch(&concludedBy[concludedFrom[name.id()]]);
 }
@@ -287,6 +290,14 @@ void PrefetchVals(Name name) {
         const std::uint32_t k = concludedFrom[name.id()];
         if (k < concludedFrom[name.id() + 1]) __builtin_prefetch(&rules[concludedBy[k] - 1]);
     }
+}
+
+void PrefetchRule(std::int32_t r) {
+    if (r >= 1 && r <= RuleCount()) __builtin_prefetch(&rules[r - 1]);
+}
+
+void PrefetchPrems(std::int32_t r) {
+    if (r >= 1 && r <= RuleCount()) __builtin_prefetch(rules[r - 1].Prems.data());
 }
 
 // ---- The rule table ----
