@@ -52,8 +52,15 @@ inline void ResetAll() {
     kb::ClearRules();
     kb::ClearObjects();
     kb::ExplanationLog().clear();
-    kb::ForgetNames(); // millions of runs would otherwise keep every name ever read
     kb::SetAskValue(nullptr);
+}
+
+// The start of each run: empty tables, and no name kept from the runs before (millions of runs
+// would otherwise keep every name ever read). Snapshots of one run hold Names, so the names are
+// forgotten only here.
+inline void BeginRun() {
+    ResetAll();
+    kb::ForgetNames();
 }
 
 // An error raised by a reader must be one of the texts the user may be shown.
@@ -134,23 +141,24 @@ inline bool Carriable(const kb::Rule& rule) {
     const std::string& kAnd = " и"_w;
     if (!OneLine(rule.Name) || rule.Name.find(':') != std::string::npos) return false;
     for (std::size_t j = 0; j < rule.Prems.size(); ++j) {
-        const kb::Prem& p = rule.Prems[j];
+        const std::string& obj = rule.Prems[j].ObjName;
+        const std::string& value = rule.Prems[j].Value;
         const bool last = j + 1 == rule.Prems.size();
-        if (!OneLine(p.ObjName) || !OneLine(p.Value)) return false;
-        if (p.ObjName.find('=') != std::string::npos || p.ObjName.starts_with(' ') ||
-            p.ObjName.starts_with("то"_w))
+        if (!OneLine(obj) || !OneLine(value)) return false;
+        if (obj.find('=') != std::string::npos || obj.starts_with(' ') || obj.starts_with("то"_w))
             return false;
-        if (p.Value.find(kAnd) != std::string::npos) return false;
-        if (last && p.Value.ends_with(' ')) return false;
+        if (value.find(kAnd) != std::string::npos) return false;
+        if (last && value.ends_with(' ')) return false;
     }
     for (std::size_t k = 0; k < rule.Cons.size(); ++k) {
-        const kb::Con& c = rule.Cons[k];
+        const std::string& obj = rule.Cons[k].ObjName;
+        const std::string& value = rule.Cons[k].Value;
         const bool last = k + 1 == rule.Cons.size();
-        if (!OneLine(c.ObjName) || !OneLine(c.Value)) return false;
-        if (c.ObjName.find('=') != std::string::npos || c.ObjName.starts_with(' ')) return false;
-        if (k == 0 && c.ObjName.starts_with("правило"_w)) return false;
-        if (c.Value.find(',') != std::string::npos) return false;
-        if (!last && c.Value.find('.') != std::string::npos) return false;
+        if (!OneLine(obj) || !OneLine(value)) return false;
+        if (obj.find('=') != std::string::npos || obj.starts_with(' ')) return false;
+        if (k == 0 && obj.starts_with("правило"_w)) return false;
+        if (value.find(',') != std::string::npos) return false;
+        if (!last && value.find('.') != std::string::npos) return false;
     }
     return true;
 }

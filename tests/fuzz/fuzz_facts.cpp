@@ -4,7 +4,7 @@
 #include "fuzz_common.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzz::ResetAll();
+    fuzz::BeginRun();
     const std::string path = fuzz::ScratchPath("in.fct");
     fuzz::WriteBytes(path, {reinterpret_cast<const char*>(data), size});
     fuzz::TryRead(kb::ReadFacts, path);

@@ -3,7 +3,7 @@
 #include "fuzz_common.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzz::ResetAll();
+    fuzz::BeginRun();
     const std::string path = fuzz::ScratchPath("in.qst");
     fuzz::WriteBytes(path, {reinterpret_cast<const char*>(data), size});
     kb::ReadQuestions(path);

@@ -4,7 +4,7 @@
 #include "fuzz_common.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzz::ResetAll();
+    fuzz::BeginRun();
     const std::string path = fuzz::ScratchPath("in.rul");
     fuzz::WriteBytes(path, {reinterpret_cast<const char*>(data), size});
     const bool complete = fuzz::TryRead(kb::ReadRules, path);
@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (complete) { // every premise value is an admissible value of its object
         for (std::int32_t r = 1; r <= kb::RuleCount(); ++r)
             for (const kb::Prem& p : kb::Rules(r).Prems) {
-                const std::int32_t i = kb::FindObj(p.ObjName);
+                const std::int32_t i = kb::FindObj(p.ObjName.str());
                 FUZZ_CHECK(i >= 1 && kb::FindLeg(i, p.Value) >= 1);
             }
     }

@@ -32,7 +32,7 @@ std::vector<std::string> GoalValues(const std::string& goal) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzz::ResetAll();
+    fuzz::BeginRun();
     FuzzedDataProvider in(data, size);
     const std::string rulesText = in.ConsumeRandomLengthString(8192);
     const std::string factsText = in.ConsumeRandomLengthString(2048);
