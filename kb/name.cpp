@@ -38,10 +38,6 @@ std::vector<std::uint64_t> ends; // text id ends at packed[ends[id]] (ends[0] = 
 std::vector<Slot> slots;         // a power of two in size, at most half full
 static_assert(sizeof(Slot) == 16);
 
-bool IsLong(Key key) {
-    return key.w1 >> 24 == kLongMark;
-}
-
 Key KeyOf(std::string_view text) {
     unsigned char bytes[12] = {};
     if (text.size() <= kInline) {
@@ -98,7 +94,8 @@ std::uint32_t Lookup(std::string_view text, Key key, std::size_t& k) {
     for (k = Home(key) & Mask();; k = (k + 1) & Mask()) {
         const Slot& s = slots[k];
         if (s.id == 0) return 0;
-        if (s.w0 == key.w0 && s.w1 == key.w1 && (!IsLong(key) || SameText(s.id, text))) return s.id;
+        if (s.w0 == key.w0 && s.w1 == key.w1 && (text.size() <= kInline || SameText(s.id, text)))
+            return s.id;
     }
 }
 
