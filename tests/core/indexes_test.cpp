@@ -42,7 +42,8 @@ TEST_F(Indexes, ObjectLookupThroughGrowthAndClearing) {
 }
 
 // Texts of every length around the 11 bytes kept in the table itself, with NUL and high bytes,
-// through the table's growth: equal texts give equal Names, different ones different Names.
+// many alike, through the table's growth: equal texts give equal Names, different ones different
+// Names.
 TEST_F(Indexes, NamesStandForTheirTextsExactly) {
     std::vector<std::string> texts{"", std::string(1, '\0'), std::string(2, '\0'), "\xE0",
                                    "\xE0\xE1"};
@@ -51,8 +52,10 @@ TEST_F(Indexes, NamesStandForTheirTextsExactly) {
         texts.push_back(std::string(len - 1, 'a') + '\0');
         texts.push_back(std::string(len - 1, 'a') + '\xFF');
     }
+    // Thousands that share their first 8 bytes, 9 to 12 bytes long: they differ only in the part
+    // of the key after the first word, and their searches run into each other in the table.
     for (int k = 0; k < 5000; ++k)
-        texts.push_back("object number " + std::to_string(k));
+        texts.push_back("abcdefgh" + std::to_string(k));
     std::vector<Name> names;
     for (const std::string& t : texts)
         names.emplace_back(t);
