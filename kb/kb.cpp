@@ -1,6 +1,7 @@
 #include "kb/kb.h"
 
 #include "kb/forever.h"
+#include "kb/mix.h"
 
 #include <algorithm>
 
@@ -29,13 +30,7 @@ class KeySet {
   private:
     std::size_t Mask() const { return slots_.size() - 1; }
     std::size_t Home(std::uint64_t key) const {
-        // The finaliser of MurmurHash3: every bit of the key moves the low bits used here.
-        key ^= key >> 33;
-        key *= 0xFF51AFD7ED558CCDull;
-        key ^= key >> 33;
-        key *= 0xC4CEB9FE1A85EC53ull;
-        key ^= key >> 33;
-        return static_cast<std::size_t>(key) & Mask();
+        return static_cast<std::size_t>(Mix64(key)) & Mask();
     }
     void Grow() {
         std::vector<std::uint64_t> old(std::max<std::size_t>(1024, slots_.size() * 2));

@@ -1,6 +1,7 @@
 #include "kb/name.h"
 
 #include "kb/forever.h"
+#include "kb/mix.h"
 
 #include <algorithm>
 #include <cstring>
@@ -54,15 +55,9 @@ Key KeyOf(std::string_view text) {
     return key;
 }
 
-// Where a key's search starts; the finaliser of MurmurHash3 makes every bit count.
+// Where a key's search starts.
 std::uint64_t Home(Key key) {
-    std::uint64_t h = key.w0 ^ (static_cast<std::uint64_t>(key.w1) * 0x9E3779B97F4A7C15ull);
-    h ^= h >> 33;
-    h *= 0xFF51AFD7ED558CCDull;
-    h ^= h >> 33;
-    h *= 0xC4CEB9FE1A85EC53ull;
-    h ^= h >> 33;
-    return h;
+    return Mix64(key.w0 ^ (static_cast<std::uint64_t>(key.w1) * 0x9E3779B97F4A7C15ull));
 }
 
 std::size_t Mask() {

@@ -62,7 +62,9 @@ TEST_F(Indexes, NamesStandForTheirTextsExactly) {
     for (std::size_t k = 0; k < texts.size(); ++k) {
         ASSERT_EQ(names[k].str(), texts[k]) << k;
         ASSERT_EQ(Name(texts[k]), names[k]) << k;
-        if (k > 0) ASSERT_FALSE(names[k] == names[k - 1]) << k;
+        if (k > 0) {
+            ASSERT_FALSE(names[k] == names[k - 1]) << k;
+        }
         Name found;
         ASSERT_TRUE(Name::Find(texts[k], found));
         ASSERT_EQ(found, names[k]);
