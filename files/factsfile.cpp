@@ -12,7 +12,7 @@ void WriteFacts(const std::string& path) {
         const Obj& o = Objs(i);
         if (!o.Known) continue;
         for (const Val& v : o.Vals)
-            out.WriteLine(o.Name + "=" + v.Value + ",кд="_w + IntToStr(v.Cf));
+            out.WriteLine(o.Name + "=" + v.Value.str() + ",кд="_w + IntToStr(v.Cf));
     }
     out.Commit();
 }

@@ -42,7 +42,7 @@ std::int32_t BeginSearch(std::vector<Frame>& stack, Name name) {
     std::int32_t i = ObjOf(name);
     if (i == -1) {
         Log(Kind::Absent, name);
-        AddFact(name, "", 0);
+        AddFact(name, Name(), 0);
         i = ObjOf(name);
     }
     if (Objs(i).Known) return i;
@@ -153,7 +153,7 @@ void SeekValue(std::string name) {
 void FireRule(std::int32_t r, std::int32_t cf) {
     for (const Con& c : Rules(r).Cons) {
         std::int32_t x = Mul32(c.Cf, cf) / 100;
-        AddFact(c.ObjName, c.Value.str(), static_cast<std::uint8_t>(x));
+        AddFact(c.ObjName, c.Value, static_cast<std::uint8_t>(x));
         Log(Kind::Conclusion, c.ObjName, c.Value, x);
     }
 }
@@ -167,7 +167,7 @@ ConsultResult Consult(std::string goal) {
     SeekValue(goal);
     const Obj& g = Objs(FindObj(goal));
     for (const Val& v : g.Vals)
-        result.Lines.push_back(v.Value + " (" + IntToStr(v.Cf) + "%)");
+        result.Lines.push_back(v.Value.str() + " (" + IntToStr(v.Cf) + "%)");
     Log(Kind::Text, std::string(29, '+'));
     Log(Kind::Text, "Конечный результат:"_w);
     Log(Kind::Text, g.Name);

@@ -76,6 +76,14 @@ bool concludersValid = false;
 // removed since: registering them again would change nothing.
 std::int32_t registeredRules = 0;
 
+// Arrays that mostly stay short (a rule's premises, an object's values and admissible values)
+// grow one slot at a time while short, so that a million of them do not each carry the spare
+// room of doubling.
+template <class T> void PushBackSnug(std::vector<T>& v, T item) {
+    if (v.size() == v.capacity() && v.size() < 8) v.reserve(v.size() + 1);
+    v.push_back(std::move(item));
+}
+
 Obj& Object(std::int32_t i) {
     return objs.at(static_cast<std::size_t>(i) - 1);
 }
@@ -170,11 +178,12 @@ std::int32_t ObjOf(Name name) {
 }
 
 std::int32_t FindVal(std::string name, std::string value) {
-    std::int32_t i = FindObj(name);
-    return i == -1 ? -1 : FindValIn(i, value);
+    const std::int32_t i = FindObj(name);
+    Name v;
+    return i == -1 || !Name::Find(value, v) ? -1 : FindValIn(i, v);
 }
 
-std::int32_t FindValIn(std::int32_t objIndex, const std::string& value) {
+std::int32_t FindValIn(std::int32_t objIndex, Name value) {
     if (value.empty()) return -1;
     const auto& vals = Object(objIndex).Vals;
     for (std::size_t k = 0; k < vals.size(); ++k)
@@ -183,9 +192,11 @@ std::int32_t FindValIn(std::int32_t objIndex, const std::string& value) {
 }
 
 std::int32_t FindLeg(std::int32_t objIndex, std::string value) {
+    Name v;
+    if (!Name::Find(value, v)) return -1;
     const auto& legs = Object(objIndex).Legs;
     for (std::size_t k = 0; k < legs.size(); ++k)
-        if (legs[k] == value) return static_cast<std::int32_t>(k + 1);
+        if (legs[k] == v) return static_cast<std::int32_t>(k + 1);
     return -1;
 }
 
@@ -196,7 +207,7 @@ std::int32_t FreeCertainty(Name name) {
     return sum < 100 ? Add32(100, Mul32(sum, -1)) : 0;
 }
 
-void AddFact(Name name, std::string value, std::uint8_t cf) {
+void AddFact(Name name, Name value, std::uint8_t cf) {
     const std::int32_t i = FindOrCreateObj(name);
     if (value.empty()) return;
     Obj& o = Object(i);
@@ -210,13 +221,13 @@ void AddFact(Name name, std::string value, std::uint8_t cf) {
         return;
     }
     o.Known = true;
-    o.Vals.push_back(Val{std::move(value), cf});
+    PushBackSnug(o.Vals, Val{value, cf});
     cfSums[i - 1] += cf;
 }
 
 void RefreshLeg(Name name, Name value) {
     const std::int32_t i = FindOrCreateObj(name);
-    if (FirstRegistration(nameRecs[name.id()], i, value)) Object(i).Legs.push_back(value.str());
+    if (FirstRegistration(nameRecs[name.id()], i, value)) PushBackSnug(Object(i).Legs, value);
 }
 
 void SetQuestion(Name name, std::string text) {
@@ -370,16 +381,6 @@ void AppendRule(Rule rule) {
     rules.push_back(std::move(rule));
     concludersValid = false;
 }
-
-// A rule read from a file grows one line at a time and mostly stays short: grow its arrays one
-// slot at a time while they are short, so that a million read rules do not each carry the
-// spare room of doubling.
-namespace {
-template <class T> void PushBackSnug(std::vector<T>& v, T item) {
-    if (v.size() == v.capacity() && v.size() < 8) v.reserve(v.size() + 1);
-    v.push_back(std::move(item));
-}
-} // namespace
 
 void AddPrem(std::int32_t r, Prem prem) {
     PushBackSnug(rules.at(r - 1).Prems, std::move(prem));

@@ -26,7 +26,7 @@
 namespace kb {
 
 struct Val {
-    std::string Value; // never empty
+    kb::Name Value; // never empty
     std::int32_t Cf = 0;
 };
 
@@ -34,8 +34,8 @@ struct Obj {
     std::string Name;
     std::string Question; // empty: no question
     bool Known = false;
-    std::vector<Val> Vals;         // the current values (facts), in order of first assertion
-    std::vector<std::string> Legs; // the admissible values, in order of registration
+    std::vector<Val> Vals;      // the current values (facts), in order of first assertion
+    std::vector<kb::Name> Legs; // the admissible values, in order of registration
 
     std::int32_t ValCount() const { return static_cast<std::int32_t>(Vals.size()); }
     std::int32_t LegCount() const { return static_cast<std::int32_t>(Legs.size()); }
@@ -71,11 +71,11 @@ std::int32_t FindObj(std::string_view name);
 std::int32_t ObjOf(Name name);
 std::int32_t FindVal(std::string name, std::string value);
 // FindVal for the object at index objIndex (1..ObjCount()), for a caller that holds the index.
-std::int32_t FindValIn(std::int32_t objIndex, const std::string& value);
+std::int32_t FindValIn(std::int32_t objIndex, Name value);
 std::int32_t FindLeg(std::int32_t objIndex, std::string value);
 std::int32_t FreeCertainty(Name name);
 // cf is the 8-bit certainty: a caller holding a 32-bit number passes its low 8 bits.
-void AddFact(Name name, std::string value, std::uint8_t cf);
+void AddFact(Name name, Name value, std::uint8_t cf);
 void RefreshLeg(Name name, Name value);
 void SetQuestion(Name name, std::string text);
 void ClearObjects();

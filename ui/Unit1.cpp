@@ -444,7 +444,7 @@ void TForm1::RefReshM() {
     ComboBox1->SetText(ui::ToQ(obj.Name));
     QStringList lines;
     for (const kb::Val& v : obj.Vals)
-        lines << ui::ToQ(v.Value + " (" + kb::IntToStr(v.Cf) + "%)");
+        lines << ui::ToQ(v.Value.str() + " (" + kb::IntToStr(v.Cf) + "%)");
     ui::SetListLines(ListBox1, lines);
     std::int32_t n = kb::FindObj(ui::FromQ(ComboBox2->Text()));
     if (n < 1) n = kb::ObjCount();

@@ -185,7 +185,7 @@ TEST_F(Engine, EmptyGoalOnlyRegistersPremiseValues) {
     EXPECT_TRUE(r.Lines.empty());
     EXPECT_EQ(ExplanationLog(), std::vector<std::string>{"old"});
     ASSERT_EQ(FindObj("x"), 1);
-    EXPECT_EQ(Objs(1).Legs, std::vector<std::string>{"p"});
+    EXPECT_EQ(kbtest::Texts(Objs(1).Legs), std::vector<std::string>{"p"});
 }
 
 TEST_F(Engine, ConclusionCertaintiesAreScaledAndNarrowed) {

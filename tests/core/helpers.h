@@ -32,6 +32,11 @@ inline void Spit(const std::filesystem::path& p, std::string_view bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// The texts of a list of names (an object's admissible values), for comparing with literals.
+inline std::vector<std::string> Texts(const std::vector<kb::Name>& names) {
+    return {names.begin(), names.end()};
+}
+
 // Lines joined with CR LF, each one ended.
 inline std::string CrLf(const std::vector<std::string>& lines) {
     std::string s;

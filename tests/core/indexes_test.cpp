@@ -16,7 +16,7 @@ class Indexes : public kbtest::KbTest {
         return out;
     }
     static std::vector<std::string> Legs(const std::string& name) {
-        return Objs(FindObj(name)).Legs;
+        return kbtest::Texts(Objs(FindObj(name)).Legs);
     }
 };
 

@@ -88,7 +88,7 @@ TEST_F(Objects, RefreshLegAndSetQuestion) {
     RefreshLeg("y", "a");
     RefreshLeg("y", "");
     ASSERT_EQ(ObjCount(), 1);
-    EXPECT_EQ(Objs(1).Legs, (std::vector<std::string>{"a", ""}));
+    EXPECT_EQ(kbtest::Texts(Objs(1).Legs), (std::vector<std::string>{"a", ""}));
     EXPECT_EQ(Objs(1).ValCount(), 0);
     EXPECT_FALSE(Objs(1).Known);
 
@@ -135,7 +135,7 @@ TEST_F(Objects, DeletingAndClearingFacts) {
         EXPECT_EQ(FreeCertainty(Objs(i).Name), 100);
     }
     EXPECT_EQ(Objs(1).Question, "Q");
-    EXPECT_EQ(Objs(1).Legs, std::vector<std::string>{"leg"});
+    EXPECT_EQ(kbtest::Texts(Objs(1).Legs), std::vector<std::string>{"leg"});
 
     ClearObjects();
     EXPECT_EQ(ObjCount(), 0);
@@ -177,9 +177,9 @@ TEST_F(RulesTable, RegisterPremiseValuesCreatesObjectsInOrderOfMention) {
     RegisterPremiseValues();
     ASSERT_EQ(ObjCount(), 2);
     EXPECT_EQ(Objs(1).Name, "x");
-    EXPECT_EQ(Objs(1).Legs, (std::vector<std::string>{"p", "s"}));
+    EXPECT_EQ(kbtest::Texts(Objs(1).Legs), (std::vector<std::string>{"p", "s"}));
     EXPECT_EQ(Objs(2).Name, "y");
-    EXPECT_EQ(Objs(2).Legs, std::vector<std::string>{"q"});
+    EXPECT_EQ(kbtest::Texts(Objs(2).Legs), std::vector<std::string>{"q"});
     EXPECT_FALSE(Objs(1).Known);
     EXPECT_EQ(FindObj("c"), -1);
 }
@@ -209,6 +209,6 @@ TEST_F(RulesTable, ClearRulesKeepsObjects) {
     EXPECT_EQ(RuleCount(), 0);
     ASSERT_EQ(ObjCount(), 1);
     EXPECT_EQ(Objs(1).Question, "Q");
-    EXPECT_EQ(Objs(1).Legs, std::vector<std::string>{"p"});
+    EXPECT_EQ(kbtest::Texts(Objs(1).Legs), std::vector<std::string>{"p"});
     EXPECT_EQ(Objs(1).ValCount(), 1);
 }

@@ -73,9 +73,9 @@ TEST_F(RulesFile, ExampleWritesAndReadsBackByteForByte) {
     ExpectRule(2, {"2", {{"зонт", "нужен"}}, {{"выход", "позже", 50}}});
     ASSERT_EQ(ObjCount(), 3);
     EXPECT_EQ(Objs(1).Name, W("погода"));
-    EXPECT_EQ(Objs(1).Legs, std::vector<std::string>{W("дождь")});
+    EXPECT_EQ(kbtest::Texts(Objs(1).Legs), std::vector<std::string>{W("дождь")});
     EXPECT_EQ(Objs(3).Name, W("зонт"));
-    EXPECT_EQ(Objs(3).Legs, std::vector<std::string>{W("нужен")});
+    EXPECT_EQ(kbtest::Texts(Objs(3).Legs), std::vector<std::string>{W("нужен")});
 
     WriteRules(Path("out.rul"));
     EXPECT_EQ(Slurp(Path("out.rul")), Example());

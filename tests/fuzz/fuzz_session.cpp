@@ -25,7 +25,7 @@ std::vector<std::string> ClosingBlock(const std::string& goal,
 std::vector<std::string> GoalValues(const std::string& goal) {
     std::vector<std::string> lines;
     for (const kb::Val& v : kb::Objs(kb::FindObj(goal)).Vals)
-        lines.push_back(v.Value + " (" + kb::IntToStr(v.Cf) + "%)");
+        lines.push_back(v.Value.str() + " (" + kb::IntToStr(v.Cf) + "%)");
     return lines;
 }
 
