@@ -76,11 +76,14 @@ bool concludersValid = false;
 // removed since: registering them again would change nothing.
 std::int32_t registeredRules = 0;
 
-// Arrays that mostly stay short (a rule's premises, an object's values and admissible values)
-// grow one slot at a time while short, so that a million of them do not each carry the spare
-// room of doubling.
+// Arrays that mostly stay short (an object's values and admissible values, a rule's premises)
+// start with what the smallest heap block holds anyway and then grow one slot at a time while
+// short, so that a million of them neither carry the spare room of doubling nor move at every
+// early addition.
 template <class T> void PushBackSnug(std::vector<T>& v, T item) {
-    if (v.size() == v.capacity() && v.size() < 8) v.reserve(v.size() + 1);
+    constexpr std::size_t kSmallestBlock = 24; // usable bytes of the allocator's smallest block
+    if (v.size() == v.capacity() && v.size() < 8)
+        v.reserve(std::max(v.size() + 1, kSmallestBlock / sizeof(T)));
     v.push_back(std::move(item));
 }
 
