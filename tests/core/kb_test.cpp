@@ -38,6 +38,11 @@ TEST_F(Objects, ReinforcementAndFreeCertainty) {
     EXPECT_EQ(FreeCertainty("x"), 0);
     EXPECT_EQ(FindVal("x", "w"), 2);
     EXPECT_EQ(FindVal("x", ""), -1);
+    // A value text never used anywhere is not found, and looking for it names nothing.
+    const std::uint32_t names = Name::Count();
+    EXPECT_EQ(FindVal("x", "never used"), -1);
+    EXPECT_EQ(FindLeg(1, "never used"), -1);
+    EXPECT_EQ(Name::Count(), names);
 }
 
 TEST_F(Objects, CertaintyArithmetic) {
