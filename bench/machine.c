@@ -5,6 +5,7 @@
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/mman.h>
 #include <time.h>
 
 static double Now(void) {
@@ -60,13 +61,16 @@ static void Latency(size_t mb) {
 static void PageFaults(size_t mb) {
     const size_t bytes = mb << 20;
     double t0 = Now();
-    volatile char* block = malloc(bytes);
+    // Fresh pages straight from the kernel: a block from the allocator may reuse touched ones.
+    volatile char* block =
+        mmap(NULL, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED) return;
     for (size_t i = 0; i < bytes; i += 4096)
         block[i] = 1;
     double t1 = Now();
     printf("%4zu MB touched: %.2f us per 4 KiB page\n", mb,
            (t1 - t0) * 1e6 / (double)(bytes / 4096));
-    free((void*)block);
+    munmap((void*)block, bytes);
 }
 
 int main(void) {
