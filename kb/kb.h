@@ -7,7 +7,8 @@
 // A missing entry gives -1, 100 or false; no operation here reports an error. Texts are taken by
 // value, since a table may grow during a call.
 //
-// Rules hold object names and values as Names (kb/name.h): each text once, referred to by number.
+// Rules hold object names and values as Names (kb/name.h), and so do objects' values and
+// admissible values: each text once, referred to by number.
 // Behind the operations the tables keep indexes by that number (name -> object, name -> rules
 // that conclude about it, registered admissible values, a running certainty sum per object) so
 // that large generated bases stay linear; every operation returns exactly what a scan of the
