@@ -1,5 +1,6 @@
 #include "kb/kb.h"
 
+#include "kb/chunked.h"
 #include "kb/forever.h"
 #include "kb/mix.h"
 
@@ -49,9 +50,9 @@ class KeySet {
 
 // The object table and what is kept beside it to answer lookups without scanning. The big
 // tables are never destroyed (kb/forever.h).
-constinit Forever<std::vector<Obj>> objsStore;
-std::vector<Obj>& objs = objsStore.value; // object i is objs[i - 1]
-std::vector<std::uint32_t> cfSums;        // running sum of each object's Cf (mod 2^32)
+constinit Forever<Chunked<Obj>> objsStore;
+Chunked<Obj>& objs = objsStore.value; // object i is objs[i - 1]
+std::vector<std::uint32_t> cfSums;    // running sum of each object's Cf (mod 2^32)
 
 // What is kept per name number (the array may be shorter than the count of names): the object
 // of that name, and the first admissible values registered for it, so that registering a
@@ -67,8 +68,8 @@ KeySet legsRegistered; // object index << 32 | value's name number, past a recor
 // The rule table and, for each name, the rules that conclude about it (ascending, each rule
 // once): rules concludedBy[concludedFrom[n]..concludedFrom[n + 1]) for name number n. Rebuilt on
 // first use after any change.
-constinit Forever<std::vector<Rule>> rulesStore;
-std::vector<Rule>& rules = rulesStore.value; // rule r is rules[r - 1]
+constinit Forever<Chunked<Rule>> rulesStore;
+Chunked<Rule>& rules = rulesStore.value; // rule r is rules[r - 1]
 std::vector<std::uint32_t> concludedFrom;
 std::vector<std::int32_t> concludedBy;
 bool concludersValid = false;
@@ -239,7 +240,6 @@ void SetQuestion(Name name, std::string text) {
 
 void ClearObjects() {
     objs.clear();
-    objs.shrink_to_fit();
     cfSums = {};
     nameRecs = {};
     legsRegistered.Clear();
@@ -363,7 +363,6 @@ void RegisterPremiseValues() {
 
 void ClearRules() {
     rules.clear();
-    rules.shrink_to_fit();
     concludedFrom = {};
     concludedBy = {};
     concludersValid = false;
@@ -371,13 +370,13 @@ void ClearRules() {
 }
 
 std::int32_t DeleteRule(std::string name) {
-    auto it =
-        std::find_if(rules.begin(), rules.end(), [&](const Rule& r) { return r.Name == name; });
-    if (it == rules.end()) return -1;
-    const auto r = static_cast<std::int32_t>(it - rules.begin()) + 1;
-    rules.erase(it);
-    RulesChangedFrom(r);
-    return r;
+    for (std::int32_t r = 1; r <= RuleCount(); ++r)
+        if (rules[r - 1].Name == name) {
+            rules.erase(r - 1);
+            RulesChangedFrom(r);
+            return r;
+        }
+    return -1;
 }
 
 void AppendRule(Rule rule) {

@@ -1,5 +1,7 @@
 #include "helpers.h"
 
+#include <stdexcept>
+
 using namespace kb;
 using kbtest::W;
 
@@ -203,6 +205,27 @@ TEST_F(RulesTable, DeleteRuleRemovesTheFirstOfAName) {
     EXPECT_EQ(RuleCount(), 3);
     ClearRules();
     EXPECT_EQ(DeleteRule("d"), -1);
+}
+
+// A large table is kept in blocks: deleting near the start moves every later rule across the
+// block boundaries, and a rule appended afterwards takes the place freed at the end.
+TEST_F(RulesTable, DeleteRuleInALargeTable) {
+    const int n = 2500;
+    for (int k = 1; k <= n; ++k)
+        AddRule(std::to_string(k), {{"p" + std::to_string(k), "v"}}, {{"o", "w", k % 100}});
+    EXPECT_EQ(DeleteRule("3"), 3);
+    ASSERT_EQ(RuleCount(), n - 1);
+    for (int r = 3; r < n; ++r) {
+        ASSERT_EQ(Rules(r).Name, std::to_string(r + 1)) << r;
+        ASSERT_EQ(Rules(r).Prems[0].ObjName.str(), "p" + std::to_string(r + 1)) << r;
+    }
+    EXPECT_EQ(FindRuleFor("o", 1024), 1024);
+    EXPECT_EQ(Rules(1024).Cons[0].Cf, 1025 % 100);
+    EXPECT_THROW(Rules(n), std::out_of_range);
+    AppendRule(Rule{"new", {}, {}});
+    EXPECT_EQ(Rules(n).Name, "new");
+    EXPECT_TRUE(Rules(n).Prems.empty());
+    EXPECT_TRUE(Rules(n).Cons.empty());
 }
 
 TEST_F(RulesTable, ClearRulesKeepsObjects) {
