@@ -5,6 +5,7 @@
 #include "kb/text.h"
 
 #include <array>
+#include <cstring>
 #include <exception>
 #include <string_view>
 #include <vector>
@@ -64,24 +65,47 @@ class PendingRule {
     std::vector<Con> cons_;
 };
 
+// Values repeat across a base far more than object names do (a generated base has a handful):
+// the last texts seen are kept by their bytes, so that most values skip the name table.
+class RecentValues {
+  public:
+    Name Get(std::string_view text) {
+        if (text.size() > 8) return Name(text);
+        std::uint64_t key = 0;
+        std::memcpy(&key, text.data(), text.size());
+        Entry& e = slots_[(key * 0x9E3779B97F4A7C15ull) >> 60];
+        if (e.size == text.size() && e.key == key) return e.name;
+        e = Entry{key, text.size(), Name(text)};
+        return e.name;
+    }
+
+  private:
+    struct Entry {
+        std::uint64_t key = 0;
+        std::size_t size = 0; // an unused entry stands for the empty text, whose Name is Name()
+        Name name;
+    };
+    std::array<Entry, 16> slots_;
+};
+
 // A premise line; returns whether it was the rule's last premise (no " и" in it).
-bool AddPremiseLine(std::string_view line, PendingRule& rule) {
+bool AddPremiseLine(std::string_view line, PendingRule& rule, RecentValues& values) {
     std::string_view obj, rest;
     SplitAtEquals(line, obj, rest);
     auto andPos = rest.find(kAnd);
-    rule.Add(Prem{obj, rest.substr(0, andPos)});
+    rule.Add(Prem{obj, values.Get(rest.substr(0, andPos))});
     return andPos == npos;
 }
 
 // A conclusion line; returns whether it was the rule's last conclusion.
-bool AddConclusionLine(std::string_view line, PendingRule& rule) {
+bool AddConclusionLine(std::string_view line, PendingRule& rule, RecentValues& values) {
     std::string_view obj, rest;
     SplitAtEquals(line, obj, rest);
 
     auto cut = rest.find(',');
     if (cut == npos) cut = rest.find(kAnd);
     if (cut == npos) cut = rest.find('.');
-    Con c{obj, rest.substr(0, cut)};
+    Con c{obj, values.Get(rest.substr(0, cut))};
 
     bool last = false;
     if (rest.find('.') != npos) {
@@ -186,6 +210,7 @@ void ReadRuleLines(LookaheadLines& in, PendingRule& rule) {
     State state = State::SeekingHeader;
     bool dropNext = false; // the line after a rule's last premise is dropped unseen
     std::string line;
+    RecentValues values;
     while (in.ReadLine(line)) {
         if (dropNext) {
             dropNext = false;
@@ -202,7 +227,7 @@ void ReadRuleLines(LookaheadLines& in, PendingRule& rule) {
         case State::Premises:
             if (line.starts_with(kThen)) {
                 state = State::Conclusions;
-            } else if (AddPremiseLine(line, rule)) {
+            } else if (AddPremiseLine(line, rule, values)) {
                 state = State::Conclusions;
                 dropNext = true;
             }
@@ -213,7 +238,7 @@ void ReadRuleLines(LookaheadLines& in, PendingRule& rule) {
             if (rule.ConCount() == 0 && line.starts_with(kRule)) {
                 rule.Begin(line);
                 state = State::Premises;
-            } else if (AddConclusionLine(line, rule)) {
+            } else if (AddConclusionLine(line, rule, values)) {
                 state = State::SeekingHeader;
             }
             break;
