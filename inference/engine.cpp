@@ -25,14 +25,21 @@ void Log(Kind kind, Name a, Name b = {}, std::int32_t cf = 0) {
 struct Frame {
     enum class Step { NextRule, SearchPremise, TestPremise };
     Name name;
-    std::int32_t r = -1;       // the rule being tried
-    std::int32_t next = -1;    // the rule to try after it
+    std::int32_t r = -1; // the rule being tried
+    // The rules to try after it, in order (-1 past the last): known a few rules ahead so that
+    // their records are fetched while this one is tried.
+    std::int32_t next[4] = {-1, -1, -1, -1};
     std::int32_t j = 0;        // its premise being searched or tested
     std::int32_t cf = 100;     // the rule's certainty so far
     bool fired = false;        // some rule fired for this object
     std::int32_t premObj = -1; // the object of premise j, once its search has run
     Step step = Step::NextRule;
 };
+
+// The rule after rule r that concludes about name, or -1.
+std::int32_t RuleAfter(Name name, std::int32_t r) {
+    return r > 0 ? FindRuleFor(name, r + 1) : -1;
+}
 
 // The part of the search that runs before any rule is tried: logs the search, creates the object
 // when missing and, unless it is settled, marks it known and pushes a frame to try its rules.
@@ -48,11 +55,26 @@ std::int32_t BeginSearch(std::vector<Frame>& stack, Name name) {
     if (Objs(i).Known) return i;
     SetKnown(i);
     Frame f;
+    f.name = name;
     f.r = FindRuleFor(name, 1);
     if (f.r > 0) PrefetchPrems(f.r);
-    f.name = name;
+    f.next[0] = RuleAfter(name, f.r);
+    f.next[1] = RuleAfter(name, f.next[0]);
+    f.next[2] = RuleAfter(name, f.next[1]);
+    f.next[3] = RuleAfter(name, f.next[2]);
+    PrefetchRule(f.next[0]);
+    PrefetchRule(f.next[1]);
     stack.push_back(std::move(f));
     return i;
+}
+
+// Moves the frame on to its next rule.
+void AdvanceRule(Frame& f) {
+    f.r = f.next[0];
+    f.next[0] = f.next[1];
+    f.next[1] = f.next[2];
+    f.next[2] = f.next[3];
+    f.next[3] = RuleAfter(f.name, f.next[2]);
 }
 
 // No rule fired for the object: ask the user and store the answer at certainty 100.
@@ -63,11 +85,37 @@ void AskUser(Name name) {
     AddFact(name, answer, 100);
 }
 
+void HintPremiseNames(std::int32_t r) {
+    if (r > 0)
+        for (const Prem& p : Rules(r).Prems)
+            PrefetchName(p.ObjName);
+}
+
+void HintFirstPremise(std::int32_t r, void (*hint)(Name)) {
+    if (r > 0 && !Rules(r).Prems.empty()) hint(Rules(r).Prems[0].ObjName);
+}
+
+// Hints for the rules a frame will try, one stage per rule ahead, each stage reading what the
+// one before fetched when the rule before was found: the current rule's first premise's values,
+// the next rule's first premise's object, the premises' names of the one after, the premises of
+// the third, the record of the fourth. A rule whose first premise needs a search of its own then
+// finds the next one's records waiting. (Hinting the conclusions' objects as well was tried: it
+// changed nothing measurable.)
+void HintRulesAhead(const Frame& f) {
+    HintPremiseNames(f.r); // fetched already unless this is the frame's first rule
+    HintFirstPremise(f.r, PrefetchObj);
+    HintFirstPremise(f.r, PrefetchVals);
+    HintFirstPremise(f.next[0], PrefetchObj);
+    HintPremiseNames(f.next[1]);
+    PrefetchPrems(f.next[2]);
+    PrefetchRule(f.next[3]);
+}
+
 // Advances the top frame by one step. In a large base the records a step reads lie all over
 // memory, so each step also hints at the records the next steps of the same rule will read
-// (when a rule is found, its premises' names and the object's next rule; while a premise is
-// searched, the next premise's object; while one is tested, its values and first rule; when an
-// object's search begins, its first rule's premises): the waits for memory then overlap.
+// (when a rule is found, those of the rules after it, HintRulesAhead; while a premise is
+// searched, the next premise's object; while one is tested, the next one's values and first
+// rule; when an object's search begins, its first rules): the waits for memory then overlap.
 void Step(std::vector<Frame>& stack) {
     Frame& f = stack.back();
     switch (f.step) {
@@ -80,10 +128,7 @@ void Step(std::vector<Frame>& stack) {
             return;
         }
         Log(Kind::RuleFound, f.name);
-        for (const Prem& p : Rules(f.r).Prems)
-            PrefetchName(p.ObjName);
-        f.next = FindRuleFor(f.name, f.r + 1);
-        if (f.next > 0) PrefetchRule(f.next);
+        HintRulesAhead(f);
         f.cf = 100;
         f.j = 1;
         f.step = Frame::Step::SearchPremise;
@@ -93,7 +138,7 @@ void Step(std::vector<Frame>& stack) {
         if (f.j > rule.PremCount()) {
             FireRule(f.r, f.cf);
             f.fired = true;
-            f.r = f.next;
+            AdvanceRule(f);
             f.step = Frame::Step::NextRule;
             return;
         }
@@ -113,7 +158,7 @@ void Step(std::vector<Frame>& stack) {
         const std::int32_t v = FindValIn(i, p.Value);
         if (v < 1) {
             Log(Kind::RuleFails, f.name);
-            f.r = f.next;
+            AdvanceRule(f);
             f.step = Frame::Step::NextRule;
             return;
         }

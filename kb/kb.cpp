@@ -286,7 +286,7 @@ void PrefetchName(Name name) {
 
 void PrefetchObj(Name name) {
     if (const std::int32_t i = ObjOf(name); i > 0) {
-        __builtin_prefetch(&objs[i - 1]);
+        __builtin_prefetch(&objs[i - 1].Vals); // what a search reads: Known and the values
         __builtin_prefetch(&cfSums[i - 1]);
     }
     if (concludersValid && name.id() + 1 < concludedFrom.size())
@@ -297,12 +297,14 @@ void PrefetchVals(Name name) {
     if (const std::int32_t i = ObjOf(name); i > 0) __builtin_prefetch(objs[i - 1].Vals.data());
     if (concludersValid && name.id() + 1 < concludedFrom.size()) {
         const std::uint32_t k = concludedFrom[name.id()];
-        if (k < concludedFrom[name.id() + 1]) __builtin_prefetch(&rules[concludedBy[k] - 1]);
+        if (k < concludedFrom[name.id() + 1]) __builtin_prefetch(&rules[concludedBy[k] - 1].Prems);
     }
 }
 
 void PrefetchRule(std::int32_t r) {
-    if (r >= 1 && r <= RuleCount()) __builtin_prefetch(&rules[r - 1]);
+    // The line of the record that a search reads (the premises' and conclusions' places), not
+    // the name at its start: a record is 80 bytes, so the two often lie in different lines.
+    if (r >= 1 && r <= RuleCount()) __builtin_prefetch(&rules[r - 1].Prems);
 }
 
 void PrefetchPrems(std::int32_t r) {
