@@ -387,12 +387,12 @@ void AppendRule(Rule rule) {
 }
 
 void AddPrem(std::int32_t r, Prem prem) {
-    PushBackSnug(rules.at(r - 1).Prems, std::move(prem));
+    rules.at(r - 1).Prems.push_back(prem);
     registeredRules = std::min(registeredRules, r - 1);
 }
 
 void AddCon(std::int32_t r, Con con) {
-    PushBackSnug(rules.at(r - 1).Cons, std::move(con));
+    rules.at(r - 1).Cons.push_back(con);
     concludersValid = false;
 }
 

@@ -18,6 +18,7 @@
 #pragma once
 
 #include "kb/name.h"
+#include "kb/smallvec.h"
 
 #include <cstdint>
 #include <string>
@@ -55,8 +56,8 @@ struct Con {
 
 struct Rule {
     std::string Name;
-    std::vector<Prem> Prems;
-    std::vector<Con> Cons;
+    SmallVec<Prem, 4> Prems; // a rule's first premises and conclusions are kept in its record
+    SmallVec<Con, 2> Cons;
 
     std::int32_t PremCount() const { return static_cast<std::int32_t>(Prems.size()); }
     std::int32_t ConCount() const { return static_cast<std::int32_t>(Cons.size()); }

@@ -28,8 +28,8 @@ const QString kError = QStringLiteral("Ошибка!");
 kb::Rule MakeRule(const std::string& name, std::vector<kb::Prem> prems, std::vector<kb::Con> cons) {
     kb::Rule r;
     r.Name = name;
-    r.Prems = std::move(prems);
-    r.Cons = std::move(cons);
+    r.Prems.assign(prems.begin(), prems.end());
+    r.Cons.assign(cons.begin(), cons.end());
     return r;
 }
 
