@@ -77,17 +77,6 @@ bool concludersValid = false;
 // removed since: registering them again would change nothing.
 std::int32_t registeredRules = 0;
 
-// Arrays that mostly stay short (an object's values and admissible values, a rule's premises)
-// start with what the smallest heap block holds anyway and then grow one slot at a time while
-// short, so that a million of them neither carry the spare room of doubling nor move at every
-// early addition.
-template <class T> void PushBackSnug(std::vector<T>& v, T item) {
-    constexpr std::size_t kSmallestBlock = 24; // usable bytes of the allocator's smallest block
-    if (v.size() == v.capacity() && v.size() < 8)
-        v.reserve(std::max(v.size() + 1, kSmallestBlock / sizeof(T)));
-    v.push_back(std::move(item));
-}
-
 Obj& Object(std::int32_t i) {
     return objs.at(static_cast<std::size_t>(i) - 1);
 }
@@ -225,13 +214,13 @@ void AddFact(Name name, Name value, std::uint8_t cf) {
         return;
     }
     o.Known = true;
-    PushBackSnug(o.Vals, Val{value, cf});
+    o.Vals.push_back(Val{value, cf});
     cfSums[i - 1] += cf;
 }
 
 void RefreshLeg(Name name, Name value) {
     const std::int32_t i = FindOrCreateObj(name);
-    if (FirstRegistration(nameRecs[name.id()], i, value)) PushBackSnug(Object(i).Legs, value);
+    if (FirstRegistration(nameRecs[name.id()], i, value)) Object(i).Legs.push_back(value);
 }
 
 void SetQuestion(Name name, std::string text) {

@@ -36,8 +36,10 @@ struct Obj {
     std::string Name;
     std::string Question; // empty: no question
     bool Known = false;
-    std::vector<Val> Vals;      // the current values (facts), in order of first assertion
-    std::vector<kb::Name> Legs; // the admissible values, in order of registration
+    // The current values (facts), in order of first assertion, and the admissible values, in
+    // order of registration; the first ones are kept in the record itself.
+    SmallVec<Val, 2> Vals;
+    SmallVec<kb::Name, 4> Legs;
 
     std::int32_t ValCount() const { return static_cast<std::int32_t>(Vals.size()); }
     std::int32_t LegCount() const { return static_cast<std::int32_t>(Legs.size()); }

@@ -68,6 +68,13 @@ template <class T, std::uint32_t N> class SmallVec {
         size_ = n;
     }
     void clear() { size_ = 0; }
+    // Removes the item at pos; the ones after it move down by one.
+    T* erase(const T* pos) {
+        T* at = data() + (pos - data());
+        std::memmove(at, at + 1, (end() - at - 1) * sizeof(T));
+        --size_;
+        return at;
+    }
 
   private:
     bool OnHeap() const { return capacity_ > N; }

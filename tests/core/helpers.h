@@ -33,7 +33,7 @@ inline void Spit(const std::filesystem::path& p, std::string_view bytes) {
 }
 
 // The texts of a list of names (an object's admissible values), for comparing with literals.
-inline std::vector<std::string> Texts(const std::vector<kb::Name>& names) {
+template <class Names> std::vector<std::string> Texts(const Names& names) {
     return {names.begin(), names.end()};
 }
 

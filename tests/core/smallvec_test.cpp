@@ -61,6 +61,14 @@ TEST_P(SmallVecSizes, CopiesMovesAndAssignmentsKeepTheItems) {
         EXPECT_EQ(Items(moveTarget), Expected(n)) << m;
     }
 
+    if (n > 0) { // erasing, inline or on the heap, moves the later items down
+        Ints erased = v;
+        erased.erase(erased.begin() + n / 2);
+        std::vector<int> rest = Expected(n);
+        rest.erase(rest.begin() + n / 2);
+        EXPECT_EQ(Items(erased), rest);
+    }
+
     const Ints& self = v;
     v = self;
     EXPECT_EQ(Items(v), Expected(n));
