@@ -96,15 +96,15 @@ void HintFirstPremise(std::int32_t r, void (*hint)(Name)) {
 }
 
 // Hints for the rules a frame will try, one stage per rule ahead, each stage reading what the
-// one before fetched when the rule before was found: the current rule's first premise's values,
-// the next rule's first premise's object, the premises' names of the one after, the premises of
-// the third, the record of the fourth. A rule whose first premise needs a search of its own then
-// finds the next one's records waiting. (Hinting the conclusions' objects as well was tried: it
-// changed nothing measurable.)
+// one before fetched when the rule before was found: the first rule concluding about the current
+// rule's first premise, the next rule's first premise's object (with its first values), the
+// premises' names of the one after, the premises of the third, the record of the fourth. A rule
+// whose first premise needs a search of its own then finds the next one's records waiting. (Hinting
+// the conclusions' objects as well was tried: it changed nothing measurable.)
 void HintRulesAhead(const Frame& f) {
     HintPremiseNames(f.r); // fetched already unless this is the frame's first rule
     HintFirstPremise(f.r, PrefetchObj);
-    HintFirstPremise(f.r, PrefetchVals);
+    HintFirstPremise(f.r, PrefetchConcluder);
     HintFirstPremise(f.next[0], PrefetchObj);
     HintPremiseNames(f.next[1]);
     PrefetchPrems(f.next[2]);
@@ -114,8 +114,8 @@ void HintRulesAhead(const Frame& f) {
 // Advances the top frame by one step. In a large base the records a step reads lie all over
 // memory, so each step also hints at the records the next steps of the same rule will read
 // (when a rule is found, those of the rules after it, HintRulesAhead; while a premise is
-// searched, the next premise's object; while one is tested, the next one's values and first
-// rule; when an object's search begins, its first rules): the waits for memory then overlap.
+// searched, the next premise's object; while one is tested, the first rule concluding about the
+// next one; when an object's search begins, its first rules): the waits for memory then overlap.
 void Step(std::vector<Frame>& stack) {
     Frame& f = stack.back();
     switch (f.step) {
@@ -153,7 +153,7 @@ void Step(std::vector<Frame>& stack) {
     case Frame::Step::TestPremise: {
         const Rule& rule = Rules(f.r);
         const Prem& p = rule.Prems[f.j - 1];
-        if (f.j < rule.PremCount()) PrefetchVals(rule.Prems[f.j].ObjName);
+        if (f.j < rule.PremCount()) PrefetchConcluder(rule.Prems[f.j].ObjName);
         const std::int32_t i = f.premObj; // objects keep their index while the search runs
         const std::int32_t v = FindValIn(i, p.Value);
         if (v < 1) {

@@ -282,8 +282,7 @@ void PrefetchObj(Name name) {
         __builtin_prefetch(&concludedBy[concludedFrom[name.id()]]);
 }
 
-void PrefetchVals(Name name) {
-    if (const std::int32_t i = ObjOf(name); i > 0) __builtin_prefetch(objs[i - 1].Vals.data());
+void PrefetchConcluder(Name name) {
     if (concludersValid && name.id() + 1 < concludedFrom.size()) {
         const std::uint32_t k = concludedFrom[name.id()];
         if (k < concludedFrom[name.id() + 1]) __builtin_prefetch(&rules[concludedBy[k] - 1].Prems);

@@ -93,11 +93,11 @@ void SetKnown(std::int32_t i);
 // ahead): they start fetching the record into the processor's cache and change nothing.
 // Each stage reads what the one before fetched: PrefetchName fetches what is kept for the name
 // and where its concluding rules are listed, PrefetchObj the object of that name (with its
-// certainty sum) and the list,
-// PrefetchVals the object's values and the first rule concluding about it.
+// certainty sum and first values) and the list, PrefetchConcluder the first rule concluding
+// about it.
 void PrefetchName(Name name);
 void PrefetchObj(Name name);
-void PrefetchVals(Name name);
+void PrefetchConcluder(Name name);
 // PrefetchRule fetches rule r's record; PrefetchPrems reads it and fetches its premises.
 void PrefetchRule(std::int32_t r);
 void PrefetchPrems(std::int32_t r);
