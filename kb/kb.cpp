@@ -290,8 +290,8 @@ void PrefetchConcluder(Name name) {
 }
 
 void PrefetchRule(std::int32_t r) {
-    // The line of the record that a search reads (the premises' and conclusions' places), not
-    // the name at its start: a record is 80 bytes, so the two often lie in different lines.
+    // The line of the record that a search reads (its first premises), not the name at its
+    // start: a record is over 100 bytes, so the two often lie in different lines.
     if (r >= 1 && r <= RuleCount()) __builtin_prefetch(&rules[r - 1].Prems);
 }
 
