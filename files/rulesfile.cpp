@@ -17,6 +17,7 @@ namespace {
 const std::string& kRule = "правило"_w;
 const std::string& kAnd = " и"_w;
 const std::string& kThen = "то"_w;
+const std::string& kIf = ":если"_w;
 const std::string& kCf = ",кд="_w;
 
 constexpr auto npos = std::string_view::npos;
@@ -187,7 +188,7 @@ void WriteRules(const std::string& path) {
     FileWriter out(path);
     for (std::int32_t i = 1; i <= RuleCount(); ++i) {
         const Rule& rule = Rules(i);
-        out.WriteLine(kRule + rule.Name + ":если"_w);
+        out.WriteLine(kRule + rule.Name + kIf);
         for (std::int32_t j = 1; j <= rule.PremCount(); ++j) {
             const Prem& p = rule.Prems[j - 1];
             out.WriteLine(p.ObjName.str() + "=" + p.Value.str() +
@@ -234,8 +235,10 @@ void ReadRuleLines(LookaheadLines& in, PendingRule& rule) {
             break;
         case State::Conclusions:
             // A rule without conclusions is written as header, premises and "то": the next
-            // rule's header then follows at once and begins that rule.
-            if (rule.ConCount() == 0 && line.starts_with(kRule)) {
+            // rule's header then follows at once and begins that rule. A header as written ends
+            // in ":если" and a conclusion line in "." or " и", so a first conclusion about an
+            // object named "правило..." stays a conclusion.
+            if (rule.ConCount() == 0 && line.starts_with(kRule) && line.ends_with(kIf)) {
                 rule.Begin(line);
                 state = State::Premises;
             } else if (AddConclusionLine(line, rule, values)) {

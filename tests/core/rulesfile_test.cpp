@@ -169,12 +169,14 @@ TEST_F(RulesFile, MissingFileChangesNothing) {
 }
 
 // A rule without conclusions is written as header, premises and "то", and the reader begins the
-// next rule at the next header instead of swallowing it as a conclusion.
+// next rule at the next header instead of swallowing it as a conclusion; a first conclusion
+// about an object whose name begins with "правило" stays a conclusion.
 TEST_F(RulesFile, RulesWithoutConclusionsRoundTrip) {
     AddRule("1", {{"a", "b"}}, {{"c", "d", 10}});
     AddRule("пустое", {{"e", "f"}, {"g", "h"}}, {});
     AddRule("3", {}, {{"i", "j", -3}, {"k", "l", 300}});
     AddRule("голое", {}, {});
+    AddRule("4", {{"s", "t"}}, {{"правило", "соблюдено", 90}, {"правило2:если", "да", 5}});
     AddRule("5", {{"m", "n"}}, {{"o", "p", 0}});
     AddRule("последнее", {{"q", "r"}}, {});
     WriteRules(Path("a.rul"));
@@ -193,6 +195,11 @@ TEST_F(RulesFile, RulesWithoutConclusionsRoundTrip) {
                           "k=l,кд=300.",
                           "правилоголое:если",
                           "то",
+                          "правило4:если",
+                          "s=t",
+                          "то",
+                          "правило=соблюдено,кд=90 и",
+                          "правило2:если=да,кд=5.",
                           "правило5:если",
                           "m=n",
                           "то",

@@ -156,7 +156,6 @@ inline bool Carriable(const kb::Rule& rule) {
         const bool last = k + 1 == rule.Cons.size();
         if (!OneLine(obj) || !OneLine(value)) return false;
         if (obj.find('=') != std::string::npos || obj.starts_with(' ')) return false;
-        if (k == 0 && obj.starts_with("правило"_w)) return false;
         if (value.find(',') != std::string::npos) return false;
         if (!last && value.find('.') != std::string::npos) return false;
     }
