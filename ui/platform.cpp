@@ -4,7 +4,9 @@
 
 #include "kb/text.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
@@ -323,7 +325,12 @@ bool FileDialog::Execute() {
         if (auto* model = dialog_->findChild<QFileSystemModel*>())
             model->setNameFilters(QStringList{AnyCasePattern(pattern_)});
     }
-    if (dialog_->exec() != QDialog::Accepted) return false;
+    const int result = dialog_->exec();
+    // A name typed and confirmed with Enter can leave the name field's completion list open
+    // after the dialog has gone; over the main window it would swallow the next click.
+    for (QCompleter* completer : dialog_->findChildren<QCompleter*>())
+        if (completer->popup()) completer->popup()->hide();
+    if (result != QDialog::Accepted) return false;
     const QStringList files = dialog_->selectedFiles();
     if (files.isEmpty()) return false;
     fileName_ = files.first();

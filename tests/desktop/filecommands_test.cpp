@@ -9,10 +9,12 @@
 #include "ui/Unit1.h"
 #include "ui/platform.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -33,6 +35,13 @@ test::Step Choose(const QString& path, QStringList* filters = nullptr, QString* 
                 if (offered) *offered = d->directory().filePath(test::OfferedFileName(w));
                 test::AnswerFileDialog(w, path);
             }};
+}
+
+// Whether a list window of its own (a completion list) is on screen.
+bool VisibleList() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && qobject_cast<QAbstractItemView*>(w)) return true;
+    return false;
 }
 
 test::Step Cancel() {
@@ -77,6 +86,28 @@ class FileCommandsTest : public QObject {
         kb::ClearRules();
         kb::ReadRules(ui::PathFromQ(a));
         QCOMPARE(kb::RuleCount(), 2);
+    }
+
+    // A name typed into the file dialog and confirmed with Enter, as a person does, leaves no
+    // completion list behind over the main window to swallow the next click.
+    void TypedNameLeavesNoCompletionList() {
+        QTemporaryDir dir;
+        const QString a = dir.filePath("abc.rul");
+        test::WriteAll(a, QByteArray::fromStdString(W(kRulesFile)));
+        test::WriteAll(dir.filePath("abd.rul"), QByteArray::fromStdString(W(kRulesFile)));
+        bool listShown = false;
+        Run(Form1->RdRBtn, {{"", [&](QWidget* w) {
+                                 auto* name = w->findChild<QLineEdit*>("fileNameEdit");
+                                 name->setFocus();
+                                 test::TypeText(name, dir.filePath("ab"));
+                                 listShown = QTest::qWaitFor([] { return VisibleList(); }, 5000);
+                                 test::TypeText(name, QStringLiteral("c.rul"));
+                                 QTest::keyClick(name, Qt::Key_Return);
+                             }}});
+        QVERIFY(listShown);
+        QCOMPARE(kb::RuleCount(), 1);
+        QApplication::processEvents();
+        QVERIFY(!VisibleList());
     }
 
     // Facts and questions load through their own readers and refresh the object lists.
