@@ -19,6 +19,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
@@ -245,6 +246,18 @@ class MainWindowTest : public QObject {
         QVERIFY(Form1->Memo1->toPlainText().isEmpty() && Form1->Memo2->toPlainText().isEmpty());
         QCOMPARE(nameBox.ItemIndex(), -1);
         QCOMPARE(nameBox.Text(), QStringLiteral("5"));
+    }
+
+    // A premise longer than the field wraps at its edge: no horizontal scroll bar, nothing cut.
+    void LongPremiseWraps() {
+        const std::string value(120, 'x');
+        kb::AppendRule(MakeRule("r1", {{"a", value.c_str()}}, {{"c", "3", 80}}));
+        Form1->show();
+        Form1->RefReshR();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        QCOMPARE(ui::MemoLines(Form1->Memo1), QStringList({"a=" + QString::fromStdString(value)}));
+        QVERIFY(!Form1->Memo1->horizontalScrollBar()->isVisible());
+        QVERIFY(Form1->Memo1->document()->firstBlock().layout()->lineCount() > 1);
     }
 
     void RefReshCBAndM() {
