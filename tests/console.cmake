@@ -9,3 +9,14 @@ if(TARGET kbconsult)
     set_tests_properties(console.${case} PROPERTIES TIMEOUT 60)
   endforeach()
 endif()
+
+# The example knowledge bases: each consultation with its answers, the files' form, and the
+# README's sessions (tests/console/examples_test.sh).
+if(TARGET kbconsult)
+  foreach(case walk computer computer-power animals animals-viper files readme)
+    add_test(NAME examples.${case}
+             COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/console/examples_test.sh
+                     $<TARGET_FILE:kbconsult> ${PROJECT_SOURCE_DIR} ${case})
+    set_tests_properties(examples.${case} PROPERTIES TIMEOUT 60)
+  endforeach()
+endif()
