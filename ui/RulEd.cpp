@@ -9,7 +9,6 @@
 #include <QVBoxLayout>
 
 #include "kb/text.h"
-#include "ui/Unit1.h"
 #include "ui/grid.h"
 #include "ui/platform.h"
 
@@ -62,19 +61,23 @@ TStringGrid* MakeGrid(std::initializer_list<int> widths, QWidget* parent) {
 } // namespace
 
 TRulEdDlg::TRulEdDlg(QWidget* parent) : Dialog(parent) {
+    setObjectName("RulEdDlg");
     setWindowTitle(ToQ("Редактор правил"_w));
 
     auto* panel = new QFrame(this);
     panel->setFrameShape(QFrame::StyledPanel);
     panel->setFrameShadow(QFrame::Sunken);
     ComboBox1 = new ComboBox(panel);
+    ComboBox1->setObjectName("ComboBox1");
     ComboBox1->setAccessibleName(ToQ("Имя правила"_w));
     auto* ifLabel = new QLabel(ToQ("Если:"_w), panel);
     SIf = MakeGrid({166, 150}, panel);
+    SIf->setObjectName("SIf");
     SIf->setAccessibleName(ToQ("Если:"_w));
     ifLabel->setBuddy(SIf);
     auto* thenLabel = new QLabel(ToQ("То:"_w), panel);
     SThen = MakeGrid({143, 132, 40}, panel);
+    SThen->setObjectName("SThen");
     SThen->setAccessibleName(ToQ("То:"_w));
     thenLabel->setBuddy(SThen);
 
@@ -86,9 +89,12 @@ TRulEdDlg::TRulEdDlg(QWidget* parent) : Dialog(parent) {
     panelLayout->addWidget(SThen);
 
     OKBtn = new QPushButton(ToQ("OK"_w), this);
+    OKBtn->setObjectName("OKBtn");
     OKBtn->setDefault(true);
     CancelBtn = new QPushButton(ToQ("Отмена"_w), this);
+    CancelBtn->setObjectName("CancelBtn");
     Button1 = new QPushButton(ToQ("Помощь"_w), this);
+    Button1->setObjectName("Button1");
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(OKBtn);
@@ -115,12 +121,41 @@ TRulEdDlg::TRulEdDlg(QWidget* parent) : Dialog(parent) {
 
     ClearGrids();
     FixSize();
-    // The main window's RefReshR fills this name box too.
-    if (Form1) Form1->RulEdNameBox = ComboBox1;
 }
 
-TRulEdDlg::~TRulEdDlg() {
-    if (Form1 && Form1->RulEdNameBox == ComboBox1) Form1->RulEdNameBox = nullptr;
+void TRulEdDlg::NewRule(std::int32_t model) {
+    mode_ = Mode::New;
+    FillNameBox(model - 1, ToQ(kb::IntToStr(kb::RuleCount() + 1)));
+    ComboBox1->setEnabled(true);
+    ClearGrids();
+    // The selected rule is the template of the new one.
+    if (model >= 1 && model <= kb::RuleCount()) ShowRule(kb::Rules(model));
+    Open();
+}
+
+void TRulEdDlg::EditRule(std::int32_t r) {
+    mode_ = Mode::Edit;
+    rule_ = r;
+    FillNameBox(r - 1, ToQ(kb::Rules(r).Name));
+    ComboBox1->setEnabled(false);
+    ClearGrids();
+    ShowRule(kb::Rules(r));
+    Open();
+}
+
+void TRulEdDlg::FillNameBox(int selected, const QString& text) {
+    ComboBox1->Clear();
+    if (kb::RuleCount() == 0) {
+        ComboBox1->SetText(text);
+        return;
+    }
+    QStringList names;
+    names.reserve(kb::RuleCount());
+    for (std::int32_t k = 1; k <= kb::RuleCount(); ++k)
+        names << ToQ(kb::Rules(k).Name);
+    ComboBox1->AddItems(names);
+    ComboBox1->SetItemIndex(selected);
+    ComboBox1->SetText(text);
 }
 
 void TRulEdDlg::ClearGrids() {
@@ -147,12 +182,12 @@ void TRulEdDlg::ShowRule(const kb::Rule& rule) {
     }
 }
 
-void TRulEdDlg::ShowModal() {
-    if (ComboBox1->isEnabled())
+void TRulEdDlg::Open() {
+    if (mode_ == Mode::New)
         ComboBox1->setFocus();
     else
         SIf->setFocus();
-    Dialog::ShowModal();
+    ShowModal();
 }
 
 bool TRulEdDlg::CollectRule(kb::Rule& rule) {
@@ -189,13 +224,11 @@ void TRulEdDlg::OKBtnClick() {
     SThen->CommitEdit();
     kb::Rule rule;
     if (!CollectRule(rule)) return;
-    if (ComboBox1->isEnabled()) {
+    if (mode_ == Mode::New) {
         kb::AppendRule(std::move(rule));
     } else {
-        // The edited rule: RefReshR selected its entry in the disabled name box.
-        const int r = ComboBox1->ItemIndex() + 1;
-        if (r < 1 || r > kb::RuleCount()) return;
-        kb::ReplaceRule(r, std::move(rule));
+        if (rule_ < 1 || rule_ > kb::RuleCount()) return;
+        kb::ReplaceRule(rule_, std::move(rule));
     }
     accept();
 }

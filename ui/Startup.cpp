@@ -18,7 +18,10 @@ void CreateWindows() {
     Itog = new TItog;
     ConsDlg = new TConsDlg;
     AboutBox = new TAboutBox;
-    RulEdDlg = new TRulEdDlg; // last: it hands its name box to Form1->RulEdNameBox
+    RulEdDlg = new TRulEdDlg;
+    // What the add-fact dialog added, the facts tab shows.
+    QObject::connect(AddDlg, &TAddDlg::FactAdded, Form1,
+                     [](const QString& name) { Guard([&] { Form1->FactAdded(name); }); });
     kb::SetAskValue(&AskValue);
 }
 

@@ -13,6 +13,7 @@ class TAboutBox : public ui::Dialog {
   public:
     TAboutBox();
 
+  private:
     QLabel* ProductName;
     QTextEdit* Comments; // the credits
     QPushButton* OKButton;

@@ -9,7 +9,6 @@
 #include "ui/UAbout.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
-#include "ui/Unit7.h"
 #include "ui/Unit8.h"
 
 #include <QAction>
@@ -369,10 +368,6 @@ void TForm1::RefReshR() {
     const QString text = SelRule->Text();
     const int index = SelRule->ItemIndex();
     SelRule->Clear();
-    if (RulEdNameBox) {
-        RulEdNameBox->Clear();
-        RulEdNameBox->SetText(QStringLiteral("1"));
-    }
     if (kb::RuleCount() == 0) {
         EdRBtn->setEnabled(false);
         DelRBtn->setEnabled(false);
@@ -383,14 +378,8 @@ void TForm1::RefReshR() {
     for (std::int32_t k = 1; k <= kb::RuleCount(); ++k)
         names << ui::ToQ(kb::Rules(k).Name);
     SelRule->AddItems(names);
-    if (RulEdNameBox) RulEdNameBox->AddItems(names);
-    const int selected = text.isEmpty() ? 0 : index;
     SelRule->SetText(text.isEmpty() ? names.first() : text);
-    SelRule->SetItemIndex(selected);
-    if (RulEdNameBox) {
-        RulEdNameBox->SetItemIndex(selected);
-        RulEdNameBox->SetText(ui::ToQ(kb::IntToStr(kb::RuleCount() + 1)));
-    }
+    SelRule->SetItemIndex(text.isEmpty() ? 0 : index);
     EdRBtn->setEnabled(true);
     DelRBtn->setEnabled(true);
     SelRuleClick();
@@ -463,12 +452,7 @@ void TForm1::GoalBtnClick() {
         ui::ShowError(QStringLiteral("Требуется ввести цель"));
         return;
     }
-    Itog->Edit1->setText(ui::ToQ(goal));
-    QStringList lines;
-    for (const std::string& line : result.Lines)
-        lines << ui::ToQ(line);
-    ui::SetMemoLines(Itog->Memo1, lines);
-    Itog->ShowModal();
+    Itog->Show(goal, result.Lines);
     RefReshCB();
 }
 
@@ -609,25 +593,15 @@ void TForm1::ToolButton31Click() {
 
 void TForm1::AddRBtnClick() {
     RefReshR();
-    RulEdDlg->ComboBox1->setEnabled(true);
-    RulEdDlg->ClearGrids();
-    // The selected rule is the template of the new one.
-    if (kb::RuleCount() > 0 && SelRule->ItemIndex() >= 0)
-        RulEdDlg->ShowRule(kb::Rules(SelRule->ItemIndex() + 1));
-    RulEdDlg->ShowModal();
+    // The selected rule (none: 0) is the template of the new one.
+    RulEdDlg->NewRule(SelRule->ItemIndex() + 1);
     RefReshR();
 }
 
 void TForm1::EdRBtnClick() {
     RefReshR();
     if (kb::RuleCount() == 0 || SelRule->ItemIndex() < 0) return;
-    const std::int32_t r = SelRule->ItemIndex() + 1;
-    // A disabled name box is the editor's edit mode: RefReshR selected rule r's entry in it.
-    RulEdDlg->ComboBox1->setEnabled(false);
-    RulEdDlg->ComboBox1->SetText(SelRule->Text());
-    RulEdDlg->ClearGrids();
-    RulEdDlg->ShowRule(kb::Rules(r));
-    RulEdDlg->ShowModal();
+    RulEdDlg->EditRule(SelRule->ItemIndex() + 1);
     RefReshR();
 }
 
@@ -645,10 +619,12 @@ void TForm1::DelRBtnClick() {
 
 void TForm1::AddFBtnClick() {
     const QString name = ComboBox1->Text();
-    AddDlg->AddEdit1->setText(name);
-    AddDlg->AddEdit2->clear();
-    AddDlg->AddEdit3->setText(ui::ToQ(kb::IntToStr(kb::FreeCertainty(ui::FromQ(name)))));
-    AddDlg->ShowModeless();
+    AddDlg->Open(name, kb::FreeCertainty(ui::FromQ(name)));
+}
+
+void TForm1::FactAdded(const QString& name) {
+    ComboBox1->SetText(name);
+    RefReshCB();
 }
 
 void TForm1::ToolButton21Click() {

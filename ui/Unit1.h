@@ -5,8 +5,9 @@
 // rebuilt by the refresh procedures RefReshR, SelRuleClick, RefReshCB and RefReshM after every
 // command that changed the tables. This unit also holds the nine file commands with the
 // remembered file names, the consultation command GoalBtnClick, the help commands and HelpDir.
-// The rule editor, the add-fact dialog and the commands that edit facts and questions by hand
-// live in their own units; their tool buttons are placed here.
+// The rule editor and the add-fact dialog live in their own units: the tool buttons here open
+// them through their entries (NewRule, EditRule, Open) and the add-fact dialog reports an added
+// fact back through FactAdded; no other window touches this window's controls.
 #pragma once
 
 #include "ui/platform.h"
@@ -88,10 +89,6 @@ class TForm1 : public QMainWindow {
     ui::FileDialog OpenDialog;
     ui::FileDialog SaveDialog;
 
-    // The rule editor's name box, which RefReshR fills too; set when the rule editor is
-    // created (null before: RefReshR then leaves it out).
-    ui::ComboBox* RulEdNameBox = nullptr;
-
     // Remembered file names (full paths, empty for none).
     std::string RulFile, FctFile, QstFile;
 
@@ -100,6 +97,8 @@ class TForm1 : public QMainWindow {
     void SelRuleClick();
     void RefReshCB();
     void RefReshM();
+    // The add-fact dialog added a fact to object name: the facts tab shows that object.
+    void FactAdded(const QString& name);
 
     // ---- Commands of the goal area and the menu ----
     void FormCreate();

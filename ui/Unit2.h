@@ -13,15 +13,17 @@ class TConsDlg : public ui::Dialog {
   public:
     TConsDlg();
 
+    // Shows the log as it now stands, modally.
+    void ShowModal();
+
+  private:
+    void OKBtnClick();
+    void SaveBtnClick();
+
     QPlainTextEdit* Memo1; // ExplanationLog
     QPushButton* OKBtn;
     QPushButton* SaveBtn;
     ui::FileDialog SaveDialog1;
-
-    // Shows the log as it now stands, modally.
-    void ShowModal();
-    void OKBtnClick();
-    void SaveBtnClick();
 };
 
 extern TConsDlg* ConsDlg;

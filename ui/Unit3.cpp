@@ -10,7 +10,6 @@
 
 #include "kb/kb.h"
 #include "kb/text.h"
-#include "ui/Unit1.h"
 
 using namespace kb::literals;
 using namespace ui;
@@ -37,19 +36,24 @@ QSize WarningSize(const QFontMetrics& metrics) {
 } // namespace
 
 TAddDlg::TAddDlg(QWidget* parent) : Dialog(parent) {
+    setObjectName("AddDlg");
     setWindowTitle(ToQ("Добавить объект"_w));
 
     auto* frame = new QGroupBox(this);
     auto* nameLabel = new QLabel(ToQ("Имя объекта"_w), frame);
     AddEdit1 = NewLineEdit(frame);
+    AddEdit1->setObjectName("AddEdit1");
     auto* valueLabel = new QLabel(ToQ("Значение"_w), frame);
     AddEdit2 = NewLineEdit(frame);
+    AddEdit2->setObjectName("AddEdit2");
     auto* cfLabel = new QLabel(ToQ("Коэффициент доверия"_w), frame);
     AddEdit3 = NewLineEdit(frame, ToQ("100"_w));
+    AddEdit3->setObjectName("AddEdit3");
     nameLabel->setBuddy(AddEdit1);
     valueLabel->setBuddy(AddEdit2);
     cfLabel->setBuddy(AddEdit3);
     Label4 = new QLabel(frame);
+    Label4->setObjectName("Label4");
     QPalette red = Label4->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     Label4->setPalette(red);
@@ -64,8 +68,10 @@ TAddDlg::TAddDlg(QWidget* parent) : Dialog(parent) {
         fields->addWidget(w);
 
     OKBtn = new QPushButton(ToQ("OK"_w), this);
+    OKBtn->setObjectName("OKBtn");
     OKBtn->setDefault(true);
     CancelBtn = new QPushButton(ToQ("Отмена"_w), this);
+    CancelBtn->setObjectName("CancelBtn");
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(OKBtn);
@@ -88,7 +94,10 @@ TAddDlg::TAddDlg(QWidget* parent) : Dialog(parent) {
     FixSize();
 }
 
-void TAddDlg::ShowModeless() {
+void TAddDlg::Open(const QString& name, std::int32_t freeCf) {
+    AddEdit1->setText(name);
+    AddEdit2->clear();
+    AddEdit3->setText(ToQ(kb::IntToStr(freeCf)));
     show();
     raise();
     activateWindow();
@@ -122,8 +131,7 @@ void TAddDlg::OKBtnClick() {
     }
     hide();
     kb::AddFact(name, value, static_cast<std::uint8_t>(cf));
-    Form1->ComboBox1->SetText(ToQ(name));
-    Form1->RefReshCB();
+    emit FactAdded(ToQ(name));
 }
 
 void TAddDlg::CancelBtnClick() {

@@ -51,21 +51,26 @@ void TSelDlg::OKBtnClick() {
     accept();
 }
 
+QString TSelDlg::Ask(const QString& question, const QStringList& values) {
+    Label1->setFixedWidth(kAnswerWidth);
+    Label1->setText(question);
+    ComboBox1->Clear();
+    ComboBox1->AddItems(values);
+    FixSize(); // a long question makes the dialog taller
+    OKBtn->setFocus();
+    ShowModal();
+    return ComboBox1->Text();
+}
+
 std::string AskValue(const std::string& name) {
-    SelDlg->Label1->setFixedWidth(kAnswerWidth);
     const std::int32_t i = kb::FindObj(name);
     if (i < 1) return {};
     const kb::Obj& obj = kb::Objs(i);
-    SelDlg->Label1->setText(obj.Question.empty()
-                                ? QStringLiteral("Введите значение для ") + ui::ToQ(obj.Name)
-                                : ui::ToQ(obj.Question));
-    SelDlg->ComboBox1->Clear();
     QStringList legs;
     for (const std::string& leg : obj.Legs)
         legs << ui::ToQ(leg);
-    SelDlg->ComboBox1->AddItems(legs);
-    SelDlg->FixSize(); // a long question makes the dialog taller
-    SelDlg->OKBtn->setFocus();
-    SelDlg->ShowModal();
-    return ui::FromQ(SelDlg->ComboBox1->Text());
+    const QString question = obj.Question.empty()
+                                 ? QStringLiteral("Введите значение для ") + ui::ToQ(obj.Name)
+                                 : ui::ToQ(obj.Question);
+    return ui::FromQ(SelDlg->Ask(question, legs));
 }

@@ -16,11 +16,16 @@ class TSelDlg : public ui::Dialog {
   public:
     TSelDlg();
 
+    // Shows question above a box offering values, modally, the box empty and nothing
+    // selected; returns the box's text as it stands when the dialog closes.
+    QString Ask(const QString& question, const QStringList& values);
+
+  private:
+    void OKBtnClick();
+
     QLabel* Label1;          // the question, word-wrapped at the box's width
     ui::ComboBox* ComboBox1; // the answer
     QPushButton* OKBtn;
-
-    void OKBtnClick();
 };
 
 extern TSelDlg* SelDlg;

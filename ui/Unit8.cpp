@@ -42,6 +42,15 @@ TItog::TItog() {
     FixSize();
 }
 
+void TItog::Show(const std::string& goal, const std::vector<std::string>& lines) {
+    Edit1->setText(ui::ToQ(goal));
+    QStringList shown;
+    for (const std::string& line : lines)
+        shown << ui::ToQ(line);
+    ui::SetMemoLines(Memo1, shown);
+    ShowModal();
+}
+
 void TItog::OKBtnClick() {
     accept();
 }

@@ -26,6 +26,11 @@ using test::W;
 
 namespace {
 
+// The ask-value dialog's answer box.
+ui::ComboBox* AnswerBox() {
+    return test::Find<ui::ComboBox>(SelDlg, "ComboBox1");
+}
+
 // What the ask-value dialog showed when it opened.
 struct Asked {
     QString question, text;
@@ -36,12 +41,12 @@ struct Asked {
 
 Asked Look() {
     Asked a;
-    a.question = SelDlg->Label1->text();
-    a.text = SelDlg->ComboBox1->Text();
-    for (int i = 0; i < SelDlg->ComboBox1->count(); ++i)
-        a.entries << SelDlg->ComboBox1->itemText(i);
-    a.index = SelDlg->ComboBox1->ItemIndex();
-    a.okHasFocus = SelDlg->OKBtn->hasFocus();
+    a.question = test::Find<QLabel>(SelDlg, "Label1")->text();
+    a.text = AnswerBox()->Text();
+    for (int i = 0; i < AnswerBox()->count(); ++i)
+        a.entries << AnswerBox()->itemText(i);
+    a.index = AnswerBox()->ItemIndex();
+    a.okHasFocus = test::Find<QPushButton>(SelDlg, "OKBtn")->hasFocus();
     return a;
 }
 
@@ -52,9 +57,9 @@ struct Result {
 };
 test::Step ReadResult(Result* r) {
     return {"Консультация", [r](QWidget*) {
-                r->goal = Itog->Edit1->text();
-                r->values = ui::MemoLines(Itog->Memo1);
-                QTest::mouseClick(Itog->OKBtn, Qt::LeftButton);
+                r->goal = test::Find<QLineEdit>(Itog, "Edit1")->text();
+                r->values = ui::MemoLines(test::Find<QPlainTextEdit>(Itog, "Memo1"));
+                QTest::mouseClick(test::Find<QPushButton>(Itog, "OKBtn"), Qt::LeftButton);
             }};
 }
 
@@ -92,8 +97,9 @@ class ConsultTest : public QObject {
         test::ModalScript script({{"Выберите значение",
                                    [&](QWidget*) {
                                        asked = Look();
-                                       QTest::keyClick(SelDlg->ComboBox1, Qt::Key_Down);
-                                       QTest::mouseClick(SelDlg->OKBtn, Qt::LeftButton);
+                                       QTest::keyClick(AnswerBox(), Qt::Key_Down);
+                                       QTest::mouseClick(test::Find<QPushButton>(SelDlg, "OKBtn"),
+                                                         Qt::LeftButton);
                                    }},
                                   ReadResult(&result)});
         QTest::mouseClick(Form1->GoalBtn, Qt::LeftButton);
@@ -120,10 +126,9 @@ class ConsultTest : public QObject {
         test::ModalScript script({{"Выберите значение",
                                    [&](QWidget*) {
                                        asked = Look();
-                                       SelDlg->ComboBox1->setFocus();
-                                       test::TypeText(SelDlg->ComboBox1->lineEdit(), "   ");
-                                       QTest::keyClick(SelDlg->ComboBox1->lineEdit(),
-                                                       Qt::Key_Return);
+                                       AnswerBox()->setFocus();
+                                       test::TypeText(AnswerBox()->lineEdit(), "   ");
+                                       QTest::keyClick(AnswerBox()->lineEdit(), Qt::Key_Return);
                                    }},
                                   ReadResult(&result)});
         QTest::mouseClick(Form1->GoalBtn, Qt::LeftButton);
@@ -142,7 +147,9 @@ class ConsultTest : public QObject {
         Result result;
         test::ModalScript script(
             {{"Выберите значение",
-              [&](QWidget*) { QTest::mouseClick(SelDlg->OKBtn, Qt::LeftButton); }},
+              [&](QWidget*) {
+                  QTest::mouseClick(test::Find<QPushButton>(SelDlg, "OKBtn"), Qt::LeftButton);
+              }},
              test::Box("Ошибка!", &refused),
              {"Выберите значение",
               [&](QWidget*) {
@@ -171,9 +178,9 @@ class ConsultTest : public QObject {
         Result result;
         test::ModalScript script({{"Выберите значение",
                                    [&](QWidget*) {
-                                       QTest::keyClick(SelDlg->ComboBox1, Qt::Key_Down);
-                                       SelDlg->ComboBox1->lineEdit()->end(false);
-                                       test::TypeText(SelDlg->ComboBox1->lineEdit(), "!");
+                                       QTest::keyClick(AnswerBox(), Qt::Key_Down);
+                                       AnswerBox()->lineEdit()->end(false);
+                                       test::TypeText(AnswerBox()->lineEdit(), "!");
                                        SelDlg->close();
                                    }},
                                   CloseAsk(),
@@ -203,15 +210,16 @@ class ConsultTest : public QObject {
         int labelWidth = 0;
         bool fits = false;
         Result result;
-        test::ModalScript script({{"Выберите значение",
-                                   [&](QWidget*) {
-                                       labelWidth = SelDlg->Label1->width();
-                                       fits = SelDlg->Label1->height() >=
-                                              SelDlg->Label1->heightForWidth(201);
-                                       SelDlg->close();
-                                   }},
-                                  CloseAsk(),
-                                  ReadResult(&result)});
+        test::ModalScript script(
+            {{"Выберите значение",
+              [&](QWidget*) {
+                  labelWidth = test::Find<QLabel>(SelDlg, "Label1")->width();
+                  fits = test::Find<QLabel>(SelDlg, "Label1")->height() >=
+                         test::Find<QLabel>(SelDlg, "Label1")->heightForWidth(201);
+                  SelDlg->close();
+              }},
+             CloseAsk(),
+             ReadResult(&result)});
         QTest::mouseClick(Form1->GoalBtn, Qt::LeftButton);
         QVERIFY2(script.Done(), qPrintable(script.Failure()));
         QCOMPARE(labelWidth, 201);
@@ -229,7 +237,7 @@ class ConsultTest : public QObject {
         test::ModalScript script({{"Выберите значение",
                                    [&](QWidget*) {
                                        asked = Look();
-                                       format = SelDlg->Label1->textFormat();
+                                       format = test::Find<QLabel>(SelDlg, "Label1")->textFormat();
                                        SelDlg->close();
                                    }},
                                   CloseAsk(),
@@ -252,20 +260,21 @@ class ConsultTest : public QObject {
     void ResultDialogKeys() {
         bool afterEscape = false;
         QWidget* afterTab = nullptr;
-        ui::SetMemoLines(Itog->Memo1, {"да (80%)"});
+        auto* values = test::Find<QPlainTextEdit>(Itog, "Memo1");
         test::ModalScript script({{"Консультация", [&](QWidget*) {
                                        QTest::keyClick(Itog, Qt::Key_Escape);
                                        afterEscape = Itog->isVisible();
-                                       Itog->Memo1->setFocus();
-                                       QTest::keyClick(Itog->Memo1, Qt::Key_Tab);
+                                       values->setFocus();
+                                       QTest::keyClick(values, Qt::Key_Tab);
                                        afterTab = QApplication::focusWidget();
-                                       QTest::keyClick(Itog->Edit1, Qt::Key_Return);
+                                       QTest::keyClick(test::Find<QLineEdit>(Itog, "Edit1"),
+                                                       Qt::Key_Return);
                                    }}});
-        Itog->ShowModal();
+        Itog->Show(W("прогулка"), {W("да (80%)")});
         QVERIFY2(script.Done(), qPrintable(script.Failure()));
         QVERIFY(afterEscape);
-        QCOMPARE(afterTab, static_cast<QWidget*>(Itog->OKBtn));
-        QCOMPARE(ui::MemoLines(Itog->Memo1), QStringList({"да (80%)"}));
+        QCOMPARE(afterTab, static_cast<QWidget*>(test::Find<QPushButton>(Itog, "OKBtn")));
+        QCOMPARE(ui::MemoLines(values), QStringList({"да (80%)"}));
         QVERIFY(!Itog->isVisible());
     }
 
@@ -297,11 +306,14 @@ class ConsultTest : public QObject {
         test::ModalScript script(
             {{"Объяснения",
               [&](QWidget*) {
-                  shown = ui::MemoLines(ConsDlg->Memo1);
-                  QTest::mouseClick(ConsDlg->SaveBtn, Qt::LeftButton);
+                  shown = ui::MemoLines(test::Find<QPlainTextEdit>(ConsDlg, "Memo1"));
+                  QTest::mouseClick(test::Find<QPushButton>(ConsDlg, "SaveBtn"), Qt::LeftButton);
               }},
              {"", [&](QWidget* w) { test::AnswerFileDialog(w, plain); }},
-             {"Объяснения", [&](QWidget*) { QTest::mouseClick(ConsDlg->SaveBtn, Qt::LeftButton); }},
+             {"Объяснения",
+              [&](QWidget*) {
+                  QTest::mouseClick(test::Find<QPushButton>(ConsDlg, "SaveBtn"), Qt::LeftButton);
+              }},
              {"",
               [&](QWidget* w) {
                   offeredSecond =
@@ -310,7 +322,7 @@ class ConsultTest : public QObject {
               }},
              {"Объяснения", [&](QWidget*) {
                   openAfterSave = ConsDlg->isVisible();
-                  QTest::mouseClick(ConsDlg->OKBtn, Qt::LeftButton);
+                  QTest::mouseClick(test::Find<QPushButton>(ConsDlg, "OKBtn"), Qt::LeftButton);
               }}});
         QTest::mouseClick(Form1->Button1, Qt::LeftButton);
         QVERIFY2(script.Done(), qPrintable(script.Failure()));
@@ -332,9 +344,15 @@ class ConsultTest : public QObject {
         test::BoxSeen error;
         bool openAfterError = false;
         test::ModalScript script(
-            {{"Объяснения", [&](QWidget*) { QTest::mouseClick(ConsDlg->SaveBtn, Qt::LeftButton); }},
+            {{"Объяснения",
+              [&](QWidget*) {
+                  QTest::mouseClick(test::Find<QPushButton>(ConsDlg, "SaveBtn"), Qt::LeftButton);
+              }},
              {"", [&](QWidget* w) { test::AnswerFileDialog(w, empty); }},
-             {"Объяснения", [&](QWidget*) { QTest::mouseClick(ConsDlg->SaveBtn, Qt::LeftButton); }},
+             {"Объяснения",
+              [&](QWidget*) {
+                  QTest::mouseClick(test::Find<QPushButton>(ConsDlg, "SaveBtn"), Qt::LeftButton);
+              }},
              {"", [&](QWidget* w) { test::AnswerFileDialog(w, bad); }},
              test::Box(ui::AppTitle(), &error),
              {"Объяснения", [&](QWidget*) {
@@ -356,8 +374,9 @@ class ConsultTest : public QObject {
         Form1->Edit1->setText("прогулка");
         test::ModalScript script({{"Выберите значение",
                                    [&](QWidget*) {
-                                       SelDlg->ComboBox1->SetText("дождь");
-                                       QTest::mouseClick(SelDlg->OKBtn, Qt::LeftButton);
+                                       AnswerBox()->SetText("дождь");
+                                       QTest::mouseClick(test::Find<QPushButton>(SelDlg, "OKBtn"),
+                                                         Qt::LeftButton);
                                    }},
                                   ReadResult(&result)});
         QTest::mouseClick(Form1->GoalBtn, Qt::LeftButton);
@@ -365,9 +384,13 @@ class ConsultTest : public QObject {
         QCOMPARE(result.values, QStringList({"нет (90%)"}));
         QTemporaryDir dir;
         test::ModalScript save(
-            {{"Объяснения", [&](QWidget*) { QTest::mouseClick(ConsDlg->SaveBtn, Qt::LeftButton); }},
+            {{"Объяснения",
+              [&](QWidget*) {
+                  QTest::mouseClick(test::Find<QPushButton>(ConsDlg, "SaveBtn"), Qt::LeftButton);
+              }},
              {"", [&](QWidget* w) { test::AnswerFileDialog(w, dir.filePath("c")); }},
-             {"Объяснения", [&](QWidget*) { ConsDlg->OKBtn->click(); }}});
+             {"Объяснения",
+              [&](QWidget*) { test::Find<QPushButton>(ConsDlg, "OKBtn")->click(); }}});
         QTest::mouseClick(Form1->Button1, Qt::LeftButton);
         QVERIFY2(save.Done(), qPrintable(save.Failure()));
         std::string expected;

@@ -1,5 +1,7 @@
 #include "driver.h"
 
+#include "ui/platform.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
@@ -87,6 +89,13 @@ QString OfferedFileName(QWidget* fileDialog) {
 void TypeText(QWidget* w, const QString& text) {
     for (QChar c : text)
         QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+QStringList Entries(const ui::ComboBox* box) {
+    QStringList entries;
+    for (int i = 0; i < box->Count(); ++i)
+        entries << box->itemText(i);
+    return entries;
 }
 
 } // namespace test

@@ -6,12 +6,17 @@
 #include <QMessageBox>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <functional>
 #include <vector>
 
 class QWidget;
+
+namespace ui {
+class ComboBox;
+}
 
 namespace test {
 
@@ -61,6 +66,9 @@ QString OfferedFileName(QWidget* fileDialog);
 
 // Types text into w one character at a time (QTest::keyClicks narrows to Latin-1).
 void TypeText(QWidget* w, const QString& text);
+
+// The entries of a combo box, in order.
+QStringList Entries(const ui::ComboBox* box);
 
 // The child of root named name, failing the test when missing.
 template <class T> T* Find(QObject* root, const QString& name) {

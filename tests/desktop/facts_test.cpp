@@ -23,6 +23,17 @@ using namespace kb::literals;
 
 namespace {
 
+// The add-fact dialog's controls.
+QLineEdit* AddField(const char* name) {
+    return test::Find<QLineEdit>(AddDlg, name);
+}
+QLabel* Warning() {
+    return test::Find<QLabel>(AddDlg, "Label4");
+}
+QPushButton* AddButton(const char* name) {
+    return test::Find<QPushButton>(AddDlg, name);
+}
+
 const QString kTooBig = QStringLiteral("Warning: Указан слишком большой\r\nкоэффициент доверия!");
 const QString kNoRoom = QStringLiteral("Warning: Данный объект больше не может\r\nиметь значений!");
 const QString kTooSmall =
@@ -43,21 +54,14 @@ QStringList Values() {
     return lines;
 }
 
-QStringList Entries(ui::ComboBox* box) {
-    QStringList entries;
-    for (int i = 0; i < box->Count(); ++i)
-        entries << box->itemText(i);
-    return entries;
-}
-
 void OpenAddDialog() {
     QTest::mouseClick(Form1->ToolButton1, Qt::LeftButton);
 }
 
 void FillAndOk(const QString& value, const QString& cf) {
-    AddDlg->AddEdit2->setText(value);
-    AddDlg->AddEdit3->setText(cf);
-    QTest::mouseClick(AddDlg->OKBtn, Qt::LeftButton);
+    AddField("AddEdit2")->setText(value);
+    AddField("AddEdit3")->setText(cf);
+    QTest::mouseClick(AddButton("OKBtn"), Qt::LeftButton);
 }
 
 } // namespace
@@ -75,22 +79,23 @@ class FactsTest : public QObject {
         QCOMPARE(AddDlg->windowTitle(), QStringLiteral("Добавить объект"));
         QStringList labels;
         for (const QLabel* l : AddDlg->findChildren<QLabel*>())
-            if (l != AddDlg->Label4) labels << l->text();
+            if (l != Warning()) labels << l->text();
         QCOMPARE(labels, (QStringList{QStringLiteral("Имя объекта"), QStringLiteral("Значение"),
                                       QStringLiteral("Коэффициент доверия")}));
-        QCOMPARE(AddDlg->AddEdit3->text(), QStringLiteral("100"));
-        QCOMPARE(AddDlg->Label4->text(), QString());
-        QCOMPARE(AddDlg->Label4->palette().color(QPalette::WindowText), QColor(Qt::red));
-        QVERIFY(AddDlg->OKBtn->isDefault());
-        QCOMPARE(AddDlg->CancelBtn->text(), QStringLiteral("Отмена"));
+        QCOMPARE(AddField("AddEdit3")->text(), QStringLiteral("100"));
+        QCOMPARE(Warning()->text(), QString());
+        QCOMPARE(Warning()->palette().color(QPalette::WindowText), QColor(Qt::red));
+        QVERIFY(AddButton("OKBtn")->isDefault());
+        QCOMPARE(AddButton("CancelBtn")->text(), QStringLiteral("Отмена"));
         Form1->show();
         OpenAddDialog();
         QVERIFY(QTest::qWaitForWindowExposed(AddDlg));
-        QCOMPARE(AddDlg->focusWidget(), AddDlg->OKBtn);
-        for (QWidget* next :
-             {static_cast<QWidget*>(AddDlg->CancelBtn), static_cast<QWidget*>(AddDlg->AddEdit1),
-              static_cast<QWidget*>(AddDlg->AddEdit2), static_cast<QWidget*>(AddDlg->AddEdit3),
-              static_cast<QWidget*>(AddDlg->OKBtn)}) {
+        QCOMPARE(AddDlg->focusWidget(), AddButton("OKBtn"));
+        for (QWidget* next : {static_cast<QWidget*>(AddButton("CancelBtn")),
+                              static_cast<QWidget*>(AddField("AddEdit1")),
+                              static_cast<QWidget*>(AddField("AddEdit2")),
+                              static_cast<QWidget*>(AddField("AddEdit3")),
+                              static_cast<QWidget*>(AddButton("OKBtn"))}) {
             QTest::keyClick(AddDlg->focusWidget(), Qt::Key_Tab);
             QCOMPARE(AddDlg->focusWidget(), next);
         }
@@ -102,16 +107,16 @@ class FactsTest : public QObject {
         ShowObject("x");
         OpenAddDialog();
         QVERIFY(AddDlg->isVisible());
-        QCOMPARE(AddDlg->AddEdit1->text(), QStringLiteral("x"));
-        QCOMPARE(AddDlg->AddEdit2->text(), QString());
-        QCOMPARE(AddDlg->AddEdit3->text(), QStringLiteral("0"));
+        QCOMPARE(AddField("AddEdit1")->text(), QStringLiteral("x"));
+        QCOMPARE(AddField("AddEdit2")->text(), QString());
+        QCOMPARE(AddField("AddEdit3")->text(), QStringLiteral("0"));
         // Modeless: the main window stays usable while the dialog is up.
         QVERIFY(!QApplication::activeModalWidget());
         // An empty facts tab proposes a new object with all of its certainty.
         Form1->ComboBox1->SetText(QStringLiteral("нет такого"));
         OpenAddDialog();
-        QCOMPARE(AddDlg->AddEdit1->text(), QStringLiteral("нет такого"));
-        QCOMPARE(AddDlg->AddEdit3->text(), QStringLiteral("100"));
+        QCOMPARE(AddField("AddEdit1")->text(), QStringLiteral("нет такого"));
+        QCOMPARE(AddField("AddEdit3")->text(), QStringLiteral("100"));
     }
 
     // Each failed check shows its warning; the dialog stays open and nothing is added.
@@ -158,9 +163,9 @@ class FactsTest : public QObject {
         if (used > 0) kb::AddFact("x", "a", static_cast<std::uint8_t>(used));
         ShowObject("x");
         OpenAddDialog();
-        AddDlg->AddEdit1->setText(name);
+        AddField("AddEdit1")->setText(name);
         FillAndOk(value, cf);
-        QCOMPARE(AddDlg->Label4->text(), warning);
+        QCOMPARE(Warning()->text(), warning);
         QVERIFY(AddDlg->isVisible());
         QCOMPARE(kb::ObjCount(), used > 0 ? 1 : 0);
         if (used > 0) QCOMPARE(kb::Objs(1).ValCount(), 1);
@@ -170,7 +175,7 @@ class FactsTest : public QObject {
         kb::AddFact("x", "a", 60);
         ShowObject("x");
         OpenAddDialog();
-        QCOMPARE(AddDlg->AddEdit3->text(), QStringLiteral("40"));
+        QCOMPARE(AddField("AddEdit3")->text(), QStringLiteral("40"));
         FillAndOk("a", "30");
         QVERIFY(!AddDlg->isVisible());
         QCOMPARE(Values(), QStringList{"a (72%)"});
@@ -184,7 +189,7 @@ class FactsTest : public QObject {
         ShowObject("x");
         QCOMPARE(Values(), (QStringList{"a (-140%)", "b (-140%)"}));
         OpenAddDialog();
-        QCOMPARE(AddDlg->AddEdit3->text(), QStringLiteral("380"));
+        QCOMPARE(AddField("AddEdit3")->text(), QStringLiteral("380"));
         FillAndOk("d", "300");
         QVERIFY(!AddDlg->isVisible());
         QCOMPARE(Values(), (QStringList{"a (-140%)", "b (-140%)", "d (44%)"}));
@@ -194,23 +199,23 @@ class FactsTest : public QObject {
         kb::AddFact("x", "a", 60);
         ShowObject("x");
         OpenAddDialog();
-        AddDlg->AddEdit1->setText(QStringLiteral("цвет"));
+        AddField("AddEdit1")->setText(QStringLiteral("цвет"));
         FillAndOk(QStringLiteral("синий"), "100");
         QCOMPARE(kb::FindObj("цвет"_w), 2);
         QCOMPARE(Form1->ComboBox1->Text(), QStringLiteral("цвет"));
         QCOMPARE(Values(), QStringList{QStringLiteral("синий (100%)")});
-        QCOMPARE(Entries(Form1->ComboBox1), (QStringList{"x", QStringLiteral("цвет")}));
-        QCOMPARE(Entries(Form1->ComboBox2), (QStringList{"x", QStringLiteral("цвет")}));
+        QCOMPARE(test::Entries(Form1->ComboBox1), (QStringList{"x", QStringLiteral("цвет")}));
+        QCOMPARE(test::Entries(Form1->ComboBox2), (QStringList{"x", QStringLiteral("цвет")}));
     }
 
     // The dialog checks the knowledge base of the moment of OK, not of its opening.
     void OkSeesTheKnowledgeBaseOfItsMoment() {
         ShowObject("x");
         OpenAddDialog();
-        QCOMPARE(AddDlg->AddEdit3->text(), QStringLiteral("100"));
+        QCOMPARE(AddField("AddEdit3")->text(), QStringLiteral("100"));
         kb::AddFact("x", "a", 80); // meanwhile, e.g. a consultation or a loaded file
         FillAndOk("b", "50");
-        QCOMPARE(AddDlg->Label4->text(), kTooBig);
+        QCOMPARE(Warning()->text(), kTooBig);
         FillAndOk("b", "20");
         QVERIFY(!AddDlg->isVisible());
         QCOMPARE(kb::Objs(1).ValCount(), 2);
@@ -219,7 +224,7 @@ class FactsTest : public QObject {
     void NonIntegerCertaintyIsAnError() {
         ShowObject("x");
         OpenAddDialog();
-        AddDlg->Label4->setText(kEmpty);
+        Warning()->setText(kEmpty);
         test::BoxSeen seen;
         test::ModalScript script({test::Box(ui::AppTitle(), &seen)});
         FillAndOk("a", "1x");
@@ -227,7 +232,7 @@ class FactsTest : public QObject {
         QCOMPARE(seen.text, QStringLiteral("'1x' is not a valid integer value."));
         QCOMPARE(seen.icon, QMessageBox::Critical);
         QVERIFY(AddDlg->isVisible());
-        QCOMPARE(AddDlg->Label4->text(), kEmpty);
+        QCOMPARE(Warning()->text(), kEmpty);
         QCOMPARE(kb::ObjCount(), 0);
     }
 
@@ -236,53 +241,53 @@ class FactsTest : public QObject {
         ShowObject("x");
         OpenAddDialog();
         FillAndOk("a", "0");
-        QCOMPARE(AddDlg->Label4->text(), kTooSmall);
+        QCOMPARE(Warning()->text(), kTooSmall);
         FillAndOk("a", "50");
         QVERIFY(!AddDlg->isVisible());
         OpenAddDialog();
-        QCOMPARE(AddDlg->Label4->text(), kTooSmall);
-        QTest::mouseClick(AddDlg->CancelBtn, Qt::LeftButton);
+        QCOMPARE(Warning()->text(), kTooSmall);
+        QTest::mouseClick(AddButton("CancelBtn"), Qt::LeftButton);
         OpenAddDialog();
-        QCOMPARE(AddDlg->Label4->text(), kTooSmall);
+        QCOMPARE(Warning()->text(), kTooSmall);
     }
 
     void CancelEscapeAndCloseBox() {
         ShowObject("x");
         OpenAddDialog();
-        AddDlg->AddEdit2->setText("v");
-        AddDlg->AddEdit3->setText("7");
-        QTest::mouseClick(AddDlg->CancelBtn, Qt::LeftButton);
+        AddField("AddEdit2")->setText("v");
+        AddField("AddEdit3")->setText("7");
+        QTest::mouseClick(AddButton("CancelBtn"), Qt::LeftButton);
         QVERIFY(!AddDlg->isVisible());
-        QCOMPARE(AddDlg->AddEdit1->text(), QString());
-        QCOMPARE(AddDlg->AddEdit2->text(), QString());
-        QCOMPARE(AddDlg->AddEdit3->text(), QStringLiteral("7"));
+        QCOMPARE(AddField("AddEdit1")->text(), QString());
+        QCOMPARE(AddField("AddEdit2")->text(), QString());
+        QCOMPARE(AddField("AddEdit3")->text(), QStringLiteral("7"));
 
         // Escape is "Отмена".
-        AddDlg->ShowModeless();
-        AddDlg->AddEdit1->setText("n");
-        AddDlg->AddEdit2->setText("v");
-        AddDlg->AddEdit2->setFocus();
-        QTest::keyClick(AddDlg->AddEdit2, Qt::Key_Escape);
+        OpenAddDialog();
+        AddField("AddEdit1")->setText("n");
+        AddField("AddEdit2")->setText("v");
+        AddField("AddEdit2")->setFocus();
+        QTest::keyClick(AddField("AddEdit2"), Qt::Key_Escape);
         QVERIFY(!AddDlg->isVisible());
-        QCOMPARE(AddDlg->AddEdit1->text(), QString());
+        QCOMPARE(AddField("AddEdit1")->text(), QString());
 
         // The close box only hides.
-        AddDlg->ShowModeless();
-        AddDlg->AddEdit1->setText("n");
-        AddDlg->AddEdit2->setText("v");
+        OpenAddDialog();
+        AddField("AddEdit1")->setText("n");
+        AddField("AddEdit2")->setText("v");
         AddDlg->close();
         QVERIFY(!AddDlg->isVisible());
-        QCOMPARE(AddDlg->AddEdit1->text(), QStringLiteral("n"));
-        QCOMPARE(AddDlg->AddEdit2->text(), QStringLiteral("v"));
+        QCOMPARE(AddField("AddEdit1")->text(), QStringLiteral("n"));
+        QCOMPARE(AddField("AddEdit2")->text(), QStringLiteral("v"));
         QCOMPARE(kb::ObjCount(), 0);
     }
 
     void EnterPressesOk() {
         ShowObject("x");
         OpenAddDialog();
-        AddDlg->AddEdit2->setFocus();
-        test::TypeText(AddDlg->AddEdit2, QStringLiteral("да"));
-        QTest::keyClick(AddDlg->AddEdit2, Qt::Key_Return);
+        AddField("AddEdit2")->setFocus();
+        test::TypeText(AddField("AddEdit2"), QStringLiteral("да"));
+        QTest::keyClick(AddField("AddEdit2"), Qt::Key_Return);
         QVERIFY(!AddDlg->isVisible());
         QCOMPARE(Values(), QStringList{QStringLiteral("да (100%)")});
     }
@@ -303,7 +308,7 @@ class FactsTest : public QObject {
         }
         QCOMPARE(Values(), QStringList{});
         QVERIFY(!kb::Objs(1).Known);
-        QCOMPARE(Entries(Form1->ComboBox1), QStringList{"x"});
+        QCOMPARE(test::Entries(Form1->ComboBox1), QStringList{"x"});
     }
 
     void DeleteAllFactsOfObject() {
@@ -332,8 +337,8 @@ class FactsTest : public QObject {
         QCOMPARE(Values(), QStringList{});
         QCOMPARE(kb::ObjCount(), 2);
         QCOMPARE(kb::Objs(1).ValCount() + kb::Objs(2).ValCount(), 0);
-        QCOMPARE(Entries(Form1->ComboBox1), (QStringList{"x", "y"}));
-        QCOMPARE(Entries(Form1->ComboBox2), (QStringList{"x", "y"}));
+        QCOMPARE(test::Entries(Form1->ComboBox1), (QStringList{"x", "y"}));
+        QCOMPARE(test::Entries(Form1->ComboBox2), (QStringList{"x", "y"}));
         QCOMPARE(Form1->Edit2->text(), QStringLiteral("Какой?"));
     }
 
@@ -345,8 +350,8 @@ class FactsTest : public QObject {
         QTest::mouseClick(Form1->AddQBtn, Qt::LeftButton);
         QCOMPARE(kb::ObjCount(), 2);
         QCOMPARE(kb::Objs(2).Question, "Какая погода?"_w);
-        QCOMPARE(Entries(Form1->ComboBox1), (QStringList{"x", QStringLiteral("погода")}));
-        QCOMPARE(Entries(Form1->ComboBox2), (QStringList{"x", QStringLiteral("погода")}));
+        QCOMPARE(test::Entries(Form1->ComboBox1), (QStringList{"x", QStringLiteral("погода")}));
+        QCOMPARE(test::Entries(Form1->ComboBox2), (QStringList{"x", QStringLiteral("погода")}));
         QCOMPARE(Form1->Edit2->text(), QStringLiteral("Какая погода?"));
 
         // An empty question field removes the question.
@@ -361,7 +366,7 @@ class FactsTest : public QObject {
         QCOMPARE(kb::ObjCount(), 3);
         QCOMPARE(kb::Objs(3).Name, std::string());
         QCOMPARE(kb::Objs(3).Question, "Что?"_w);
-        QCOMPARE(Entries(Form1->ComboBox2), (QStringList{"x", QStringLiteral("погода"), ""}));
+        QCOMPARE(test::Entries(Form1->ComboBox2), (QStringList{"x", QStringLiteral("погода"), ""}));
         QCOMPARE(Form1->Edit2->text(), QStringLiteral("Что?"));
     }
 };

@@ -259,21 +259,28 @@ class FileCommandsTest : public QObject {
         }
         kb::WriteRules(ui::PathFromQ(big));
         kb::ClearRules();
-        ui::ComboBox nameBox; // the rule editor's name box is filled too
-        Form1->RulEdNameBox = &nameBox;
         QElapsedTimer timer;
         timer.start();
         Run(Form1->RdRBtn, {Choose(big)});
         const qint64 ms = timer.elapsed();
         qInfo("100000 rules loaded and listed in %lld ms", ms);
         QCOMPARE(Form1->SelRule->count(), 100000);
-        QCOMPARE(nameBox.Text(), QStringLiteral("100001"));
         QCOMPARE(ui::MemoLines(Form1->Memo1), QStringList({"a1=1 и", "b1=2"}));
         QVERIFY(ms < 30000);
         timer.restart();
         Form1->RefReshR();
         qInfo("RefReshR over 100000 rules: %lld ms", timer.elapsed());
-        Form1->RulEdNameBox = nullptr;
+        // The rule editor lists them all in its name box and offers the next number.
+        QString offered;
+        int listed = 0;
+        Run(Form1->AddRBtn, {{"Редактор правил", [&](QWidget* editor) {
+                                  auto* names = test::Find<ui::ComboBox>(editor, "ComboBox1");
+                                  offered = names->Text();
+                                  listed = names->Count();
+                                  test::Find<QPushButton>(editor, "CancelBtn")->click();
+                              }}});
+        QCOMPARE(offered, QStringLiteral("100001"));
+        QCOMPARE(listed, 100000);
     }
 };
 

@@ -35,12 +35,6 @@ using test::MakeRule;
 using test::W;
 
 namespace {
-QStringList Entries(const ui::ComboBox* box) {
-    QStringList out;
-    for (int i = 0; i < box->count(); ++i)
-        out << box->itemText(i);
-    return out;
-}
 QStringList Lines(const QListWidget* list) {
     QStringList out;
     for (int i = 0; i < list->count(); ++i)
@@ -184,31 +178,21 @@ class MainWindowTest : public QObject {
     }
 
     void RefReshRWithEmptyTable() {
-        ui::ComboBox nameBox;
-        Form1->RulEdNameBox = &nameBox;
-        nameBox.AddItems({"x"});
         Form1->SelRule->SetText("typed");
         Form1->RefReshR();
         QCOMPARE(Form1->SelRule->count(), 0);
         QCOMPARE(Form1->SelRule->Text(), QString());
-        QCOMPARE(nameBox.count(), 0);
-        QCOMPARE(nameBox.Text(), QStringLiteral("1"));
         QVERIFY(!Form1->EdRBtn->isEnabled() && !Form1->DelRBtn->isEnabled());
     }
 
     void RefReshRKeepsSelection() {
-        ui::ComboBox nameBox;
-        Form1->RulEdNameBox = &nameBox;
         kb::AppendRule(MakeRule("r1", {{"a", "1"}, {"b", "2"}}, {{"c", "3", 80}}));
         kb::AppendRule(MakeRule("r2", {{"d", "4"}}, {{"e", "5", 50}, {"f", "6", 40}}));
         kb::AppendRule(MakeRule("r2", {{"g", "7"}}, {{"h", "8", 100}}));
         Form1->RefReshR();
-        QCOMPARE(Entries(Form1->SelRule), QStringList({"r1", "r2", "r2"}));
-        QCOMPARE(Entries(&nameBox), QStringList({"r1", "r2", "r2"}));
+        QCOMPARE(test::Entries(Form1->SelRule), QStringList({"r1", "r2", "r2"}));
         QCOMPARE(Form1->SelRule->ItemIndex(), 0);
         QCOMPARE(Form1->SelRule->Text(), QStringLiteral("r1"));
-        QCOMPARE(nameBox.ItemIndex(), 0);
-        QCOMPARE(nameBox.Text(), QStringLiteral("4"));
         QVERIFY(Form1->EdRBtn->isEnabled() && Form1->DelRBtn->isEnabled());
         QCOMPARE(ui::MemoLines(Form1->Memo1), QStringList({"a=1 и", "b=2"}));
         QCOMPARE(ui::MemoLines(Form1->Memo2), QStringList({"c=3 (80%)"}));
@@ -221,13 +205,11 @@ class MainWindowTest : public QObject {
         QCOMPARE(Form1->SelRule->ItemIndex(), 2);
         QCOMPARE(ui::MemoLines(Form1->Memo1), QStringList({"g=7"}));
 
-        // A fourth rule: the selection stays, the new rule is listed last, the name box says 5.
+        // A fourth rule: the selection stays, the new rule is listed last.
         kb::AppendRule(MakeRule("r4", {{"i", "9"}}, {}));
         Form1->RefReshR();
         QCOMPARE(Form1->SelRule->count(), 4);
         QCOMPARE(Form1->SelRule->ItemIndex(), 2);
-        QCOMPARE(nameBox.ItemIndex(), 2);
-        QCOMPARE(nameBox.Text(), QStringLiteral("5"));
         QCOMPARE(ui::MemoLines(Form1->Memo2), QStringList({"h=8 (100%)"}));
 
         // Two conclusions: the first ends in " и".
@@ -244,8 +226,6 @@ class MainWindowTest : public QObject {
         QCOMPARE(Form1->SelRule->Text(), QStringLiteral("r1"));
         QCOMPARE(Form1->SelRule->ItemIndex(), -1);
         QVERIFY(Form1->Memo1->toPlainText().isEmpty() && Form1->Memo2->toPlainText().isEmpty());
-        QCOMPARE(nameBox.ItemIndex(), -1);
-        QCOMPARE(nameBox.Text(), QStringLiteral("5"));
     }
 
     // A premise longer than the field wraps at its edge: no horizontal scroll bar, nothing cut.
@@ -276,8 +256,8 @@ class MainWindowTest : public QObject {
         kb::AddFact(W("вес"), W("большой"), 100);
         // Texts that name no object (and the empty text) show the last object.
         Form1->RefReshCB();
-        QCOMPARE(Entries(Form1->ComboBox1), QStringList({"цвет", "вес"}));
-        QCOMPARE(Entries(Form1->ComboBox2), QStringList({"цвет", "вес"}));
+        QCOMPARE(test::Entries(Form1->ComboBox1), QStringList({"цвет", "вес"}));
+        QCOMPARE(test::Entries(Form1->ComboBox2), QStringList({"цвет", "вес"}));
         QCOMPARE(Form1->ComboBox1->ItemIndex(), -1);
         QCOMPARE(Form1->ComboBox1->Text(), QStringLiteral("вес"));
         QCOMPARE(Lines(Form1->ListBox1), QStringList({"большой (100%)"}));
@@ -389,16 +369,17 @@ class MainWindowTest : public QObject {
         Form1->show();
         bool modal = false, shown = false, creditsFit = true;
         QString title;
-        test::ModalScript script({{"О программе", [&](QWidget* w) {
-                                       shown = w == AboutBox;
-                                       modal = AboutBox->isModal();
-                                       title = AboutBox->ProductName->text();
-                                       // Every credit line fits the field unbroken.
-                                       QTextDocument* doc = AboutBox->Comments->document();
-                                       for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
-                                           if (b.layout()->lineCount() != 1) creditsFit = false;
-                                       QTest::mouseClick(AboutBox->OKButton, Qt::LeftButton);
-                                   }}});
+        test::ModalScript script(
+            {{"О программе", [&](QWidget* w) {
+                  shown = w == AboutBox;
+                  modal = AboutBox->isModal();
+                  title = test::Find<QLabel>(AboutBox, "ProductName")->text();
+                  // Every credit line fits the field unbroken.
+                  QTextDocument* doc = test::Find<QTextEdit>(AboutBox, "Comments")->document();
+                  for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+                      if (b.layout()->lineCount() != 1) creditsFit = false;
+                  QTest::mouseClick(test::Find<QPushButton>(AboutBox, "OKButton"), Qt::LeftButton);
+              }}});
         Form1->IAbout->trigger();
         QVERIFY2(script.Done(), qPrintable(script.Failure()));
         QVERIFY(shown && modal);

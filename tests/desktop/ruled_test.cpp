@@ -25,6 +25,20 @@ namespace {
 const QString kEditor = QStringLiteral("Редактор правил");
 const QString kError = QStringLiteral("Ошибка!");
 
+// The rule editor's controls.
+ui::ComboBox* NameBox() {
+    return test::Find<ui::ComboBox>(RulEdDlg, "ComboBox1");
+}
+ui::TStringGrid* SIf() {
+    return test::Find<ui::TStringGrid>(RulEdDlg, "SIf");
+}
+ui::TStringGrid* SThen() {
+    return test::Find<ui::TStringGrid>(RulEdDlg, "SThen");
+}
+QPushButton* EdButton(const char* name) {
+    return test::Find<QPushButton>(RulEdDlg, name);
+}
+
 kb::Rule MakeRule(const std::string& name, std::vector<kb::Prem> prems, std::vector<kb::Con> cons) {
     kb::Rule r;
     r.Name = name;
@@ -106,15 +120,19 @@ class RuleEditorTest : public QObject {
     void AddStartsFromSelectedRule() {
         SetRules(kThree, 1);
         Run(Form1->AddRBtn, {Editor([] {
-                QVERIFY(RulEdDlg->ComboBox1->isEnabled());
-                QCOMPARE(RulEdDlg->ComboBox1->Text(), QStringLiteral("4"));
-                QCOMPARE(Cell(RulEdDlg->SIf, 0, 0), QStringLiteral("объект"));
-                QCOMPARE(Cell(RulEdDlg->SIf, 1, 0), QStringLiteral("значение"));
-                QCOMPARE(Cell(RulEdDlg->SThen, 2, 0), QStringLiteral("кд"));
-                QCOMPARE(Cell(RulEdDlg->SIf, 0, 2), QStringLiteral("c"));
-                QCOMPARE(Cell(RulEdDlg->SIf, 0, 3), QString());
-                QCOMPARE(Cell(RulEdDlg->SThen, 2, 2), QStringLiteral("-20"));
-                QTest::mouseClick(RulEdDlg->OKBtn, Qt::LeftButton);
+                // The name box lists the rules, the template's entry selected, and offers the
+                // next number.
+                QVERIFY(NameBox()->isEnabled());
+                QCOMPARE(NameBox()->Text(), QStringLiteral("4"));
+                QCOMPARE(test::Entries(NameBox()), QStringList({"r1", "r2", "r3"}));
+                QCOMPARE(NameBox()->ItemIndex(), 1);
+                QCOMPARE(Cell(SIf(), 0, 0), QStringLiteral("объект"));
+                QCOMPARE(Cell(SIf(), 1, 0), QStringLiteral("значение"));
+                QCOMPARE(Cell(SThen(), 2, 0), QStringLiteral("кд"));
+                QCOMPARE(Cell(SIf(), 0, 2), QStringLiteral("c"));
+                QCOMPARE(Cell(SIf(), 0, 3), QString());
+                QCOMPARE(Cell(SThen(), 2, 2), QStringLiteral("-20"));
+                QTest::mouseClick(EdButton("OKBtn"), Qt::LeftButton);
             })});
         QCOMPARE(kb::RuleCount(), 4);
         kb::Rule expected = kThree[1];
@@ -135,40 +153,41 @@ class RuleEditorTest : public QObject {
         for (const QLabel* l : RulEdDlg->findChildren<QLabel*>())
             labels << l->text();
         QCOMPARE(labels, (QStringList{QStringLiteral("Если:"), QStringLiteral("То:")}));
-        QCOMPARE(RulEdDlg->SIf->columnCount(), 2);
-        QCOMPARE(RulEdDlg->SThen->columnCount(), 3);
-        for (auto [grid, col, width] : {std::tuple{RulEdDlg->SIf, 0, 166},
-                                        {RulEdDlg->SIf, 1, 150},
-                                        {RulEdDlg->SThen, 0, 143},
-                                        {RulEdDlg->SThen, 1, 132},
-                                        {RulEdDlg->SThen, 2, 40}})
+        QCOMPARE(SIf()->columnCount(), 2);
+        QCOMPARE(SThen()->columnCount(), 3);
+        for (auto [grid, col, width] : {std::tuple{SIf(), 0, 166},
+                                        {SIf(), 1, 150},
+                                        {SThen(), 0, 143},
+                                        {SThen(), 1, 132},
+                                        {SThen(), 2, 40}})
             QCOMPARE(grid->columnWidth(col), width);
-        QCOMPARE(RulEdDlg->OKBtn->text(), QStringLiteral("OK"));
-        QVERIFY(RulEdDlg->OKBtn->isDefault());
-        QCOMPARE(RulEdDlg->CancelBtn->text(), QStringLiteral("Отмена"));
-        QCOMPARE(RulEdDlg->Button1->text(), QStringLiteral("Помощь"));
+        QCOMPARE(EdButton("OKBtn")->text(), QStringLiteral("OK"));
+        QVERIFY(EdButton("OKBtn")->isDefault());
+        QCOMPARE(EdButton("CancelBtn")->text(), QStringLiteral("Отмена"));
+        QCOMPARE(EdButton("Button1")->text(), QStringLiteral("Помощь"));
         Run(Form1->AddRBtn, {Editor([] {
-                QCOMPARE(QApplication::focusWidget(), RulEdDlg->ComboBox1);
-                RulEdDlg->CancelBtn->click();
+                QCOMPARE(QApplication::focusWidget(), NameBox());
+                EdButton("CancelBtn")->click();
             })});
         Run(Form1->EdRBtn, {Editor([] {
-                QVERIFY(RulEdDlg->SIf->isAncestorOf(QApplication::focusWidget()));
-                QCOMPARE(RulEdDlg->SIf->currentRow(), 0);
-                QCOMPARE(RulEdDlg->SIf->currentColumn(), 0);
-                RulEdDlg->CancelBtn->click();
+                QVERIFY(SIf()->isAncestorOf(QApplication::focusWidget()));
+                QCOMPARE(SIf()->currentRow(), 0);
+                QCOMPARE(SIf()->currentColumn(), 0);
+                EdButton("CancelBtn")->click();
             })});
     }
 
     void AddToEmptyTableStartsEmpty() {
         Run(Form1->AddRBtn, {Editor([] {
-                QCOMPARE(RulEdDlg->ComboBox1->Text(), QStringLiteral("1"));
-                for (ui::TStringGrid* g : {RulEdDlg->SIf, RulEdDlg->SThen}) {
+                QCOMPARE(NameBox()->Text(), QStringLiteral("1"));
+                QCOMPARE(NameBox()->Count(), 0);
+                for (ui::TStringGrid* g : {SIf(), SThen()}) {
                     QCOMPARE(g->RowCount(), 60);
                     for (int row = 1; row < 60; ++row)
                         for (int col = 0; col < g->columnCount(); ++col)
                             QVERIFY(g->Cells(col, row).empty());
                 }
-                QTest::mouseClick(RulEdDlg->CancelBtn, Qt::LeftButton);
+                QTest::mouseClick(EdButton("CancelBtn"), Qt::LeftButton);
             })});
         QCOMPARE(kb::RuleCount(), 0);
     }
@@ -176,12 +195,14 @@ class RuleEditorTest : public QObject {
     void EditReplacesSelectedRuleInPlace() {
         SetRules(kThree, 1);
         Run(Form1->EdRBtn, {Editor([] {
-                QVERIFY(!RulEdDlg->ComboBox1->isEnabled());
-                QCOMPARE(RulEdDlg->ComboBox1->Text(), QStringLiteral("r2"));
-                RulEdDlg->SIf->SetCells(0, 1, ""); // row 1 dropped, row 2 kept
-                RulEdDlg->SThen->SetCells(2, 1, "0x32");
-                RulEdDlg->SThen->SetCells(0, 2, ""); // incomplete: skipped
-                QTest::mouseClick(RulEdDlg->OKBtn, Qt::LeftButton);
+                QVERIFY(!NameBox()->isEnabled());
+                QCOMPARE(NameBox()->Text(), QStringLiteral("r2"));
+                QCOMPARE(test::Entries(NameBox()), QStringList({"r1", "r2", "r3"}));
+                QCOMPARE(NameBox()->ItemIndex(), 1);
+                SIf()->SetCells(0, 1, ""); // row 1 dropped, row 2 kept
+                SThen()->SetCells(2, 1, "0x32");
+                SThen()->SetCells(0, 2, ""); // incomplete: skipped
+                QTest::mouseClick(EdButton("OKBtn"), Qt::LeftButton);
             })});
         QCOMPARE(kb::RuleCount(), 3);
         QVERIFY(SameRule(kb::Rules(2), MakeRule("r2", {{"c", "3"}}, {{"y", "2", 50}})));
@@ -196,9 +217,9 @@ class RuleEditorTest : public QObject {
                   MakeRule("d", {{"c", "1"}}, {})},
                  2);
         Run(Form1->EdRBtn, {Editor([] {
-                QCOMPARE(Cell(RulEdDlg->SIf, 0, 1), QStringLiteral("c"));
-                RulEdDlg->SIf->SetCells(1, 1, "2");
-                QTest::mouseClick(RulEdDlg->OKBtn, Qt::LeftButton);
+                QCOMPARE(Cell(SIf(), 0, 1), QStringLiteral("c"));
+                SIf()->SetCells(1, 1, "2");
+                QTest::mouseClick(EdButton("OKBtn"), Qt::LeftButton);
             })});
         QVERIFY(SameRule(kb::Rules(1), MakeRule("d", {{"a", "1"}}, {})));
         QVERIFY(SameRule(kb::Rules(3), MakeRule("d", {{"c", "2"}}, {})));
@@ -215,6 +236,23 @@ class RuleEditorTest : public QObject {
         QTest::qWait(100);
         QVERIFY2(none.Failure().isEmpty(), qPrintable(none.Failure()));
         QCOMPARE(kb::RuleCount(), 3);
+    }
+
+    // With a typed name and no entry chosen, a new rule has no template: empty grids, no entry
+    // selected in the editor's name box.
+    void AddWithoutChosenEntryStartsEmpty() {
+        SetRules(kThree, 1);
+        Form1->SelRule->setFocus();
+        Form1->SelRule->lineEdit()->selectAll();
+        test::TypeText(Form1->SelRule->lineEdit(), QStringLiteral("r2"));
+        Run(Form1->AddRBtn, {Editor([] {
+                QCOMPARE(NameBox()->Text(), QStringLiteral("4"));
+                QCOMPARE(NameBox()->ItemIndex(), -1);
+                QCOMPARE(NameBox()->Count(), 3);
+                QCOMPARE(Cell(SIf(), 0, 1), QString());
+                EdButton("CancelBtn")->click();
+            })});
+        QCOMPARE(Form1->SelRule->Text(), QStringLiteral("r2"));
     }
 
     void DeleteByNameMovesSelection_data() {
@@ -264,11 +302,11 @@ class RuleEditorTest : public QObject {
     void NewRuleMayTakeAnExistingName() {
         SetRules({MakeRule("a", {{"p", "1"}}, {}), MakeRule("b", {{"q", "1"}}, {})}, 1);
         Run(Form1->AddRBtn, {Editor([] {
-                RulEdDlg->ComboBox1->setFocus();
-                RulEdDlg->ComboBox1->lineEdit()->selectAll();
-                test::TypeText(RulEdDlg->ComboBox1->lineEdit(), QStringLiteral("a"));
+                NameBox()->setFocus();
+                NameBox()->lineEdit()->selectAll();
+                test::TypeText(NameBox()->lineEdit(), QStringLiteral("a"));
                 // Enter in the name box is OK too.
-                QTest::keyClick(RulEdDlg->ComboBox1->lineEdit(), Qt::Key_Return);
+                QTest::keyClick(NameBox()->lineEdit(), Qt::Key_Return);
             })});
         QCOMPARE(RuleNames(), (std::vector<std::string>{"a", "b", "a"}));
         QVERIFY(SameRule(kb::Rules(3), MakeRule("a", {{"q", "1"}}, {})));
@@ -301,24 +339,24 @@ class RuleEditorTest : public QObject {
         QFETCH(bool, accepted);
         QFETCH(int, cf);
         auto fill = [cell] {
-            RulEdDlg->SIf->SetCells(0, 1, "a");
-            RulEdDlg->SThen->SetCells(0, 1, "x");
-            RulEdDlg->SThen->SetCells(1, 1, "1");
-            RulEdDlg->SThen->SetCells(2, 1, "10");
-            RulEdDlg->SThen->SetCells(1, 2, "2");
-            RulEdDlg->SThen->SetCells(2, 2, "bad");
-            RulEdDlg->SThen->SetCells(0, 3, "y");
-            RulEdDlg->SThen->SetCells(1, 3, "3");
-            RulEdDlg->SThen->SetCells(2, 3, ui::FromQ(cell));
-            RulEdDlg->SThen->SetCells(0, 4, "z");
-            RulEdDlg->SThen->SetCells(1, 4, "4");
-            RulEdDlg->SThen->SetCells(2, 4, "5O"); // a later bad row is not reached first
+            SIf()->SetCells(0, 1, "a");
+            SThen()->SetCells(0, 1, "x");
+            SThen()->SetCells(1, 1, "1");
+            SThen()->SetCells(2, 1, "10");
+            SThen()->SetCells(1, 2, "2");
+            SThen()->SetCells(2, 2, "bad");
+            SThen()->SetCells(0, 3, "y");
+            SThen()->SetCells(1, 3, "3");
+            SThen()->SetCells(2, 3, ui::FromQ(cell));
+            SThen()->SetCells(0, 4, "z");
+            SThen()->SetCells(1, 4, "4");
+            SThen()->SetCells(2, 4, "5O"); // a later bad row is not reached first
         };
         if (accepted) {
             Run(Form1->AddRBtn, {Editor([fill] {
                     fill();
-                    RulEdDlg->SThen->SetCells(2, 4, "7");
-                    QTest::mouseClick(RulEdDlg->OKBtn, Qt::LeftButton);
+                    SThen()->SetCells(2, 4, "7");
+                    QTest::mouseClick(EdButton("OKBtn"), Qt::LeftButton);
                 })});
             QCOMPARE(kb::RuleCount(), 1);
             QVERIFY(
@@ -330,9 +368,9 @@ class RuleEditorTest : public QObject {
         Run(Form1->AddRBtn,
             {Editor([fill] {
                  fill();
-                 ClickLater(RulEdDlg->OKBtn);
+                 ClickLater(EdButton("OKBtn"));
              }),
-             test::Box(kError, &seen), Editor([] { RulEdDlg->CancelBtn->click(); })});
+             test::Box(kError, &seen), Editor([] { EdButton("CancelBtn")->click(); })});
         QCOMPARE(seen.text,
                  QStringLiteral("Синтаксическая ошибка в заключениях (строка:3) правила"));
         QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
@@ -358,16 +396,16 @@ class RuleEditorTest : public QObject {
         test::BoxSeen seen;
         Run(Form1->AddRBtn,
             {Editor([=] {
-                 RulEdDlg->ComboBox1->SetText(name);
+                 NameBox()->SetText(name);
                  // A premise row with an empty object counts for nothing.
-                 RulEdDlg->SIf->SetCells(1, 1, "v");
-                 if (premise) RulEdDlg->SIf->SetCells(0, 5, "a");
-                 RulEdDlg->SThen->SetCells(0, 2, "x");
-                 RulEdDlg->SThen->SetCells(1, 2, "1");
-                 RulEdDlg->SThen->SetCells(2, 2, "1x");
-                 ClickLater(RulEdDlg->OKBtn);
+                 SIf()->SetCells(1, 1, "v");
+                 if (premise) SIf()->SetCells(0, 5, "a");
+                 SThen()->SetCells(0, 2, "x");
+                 SThen()->SetCells(1, 2, "1");
+                 SThen()->SetCells(2, 2, "1x");
+                 ClickLater(EdButton("OKBtn"));
              }),
-             test::Box(kError, &seen), Editor([] { RulEdDlg->CancelBtn->click(); })});
+             test::Box(kError, &seen), Editor([] { EdButton("CancelBtn")->click(); })});
         QCOMPARE(seen.text, message);
         QCOMPARE(kb::RuleCount(), 0);
     }
@@ -377,11 +415,11 @@ class RuleEditorTest : public QObject {
         test::BoxSeen seen;
         Run(Form1->EdRBtn,
             {Editor([] {
-                 RulEdDlg->SIf->SetCells(0, 1, "");
-                 RulEdDlg->SIf->SetCells(0, 2, "");
-                 ClickLater(RulEdDlg->OKBtn);
+                 SIf()->SetCells(0, 1, "");
+                 SIf()->SetCells(0, 2, "");
+                 ClickLater(EdButton("OKBtn"));
              }),
-             test::Box(kError, &seen), Editor([] { RulEdDlg->CancelBtn->click(); })});
+             test::Box(kError, &seen), Editor([] { EdButton("CancelBtn")->click(); })});
         QCOMPARE(seen.text, QStringLiteral("Синтаксическая ошибка в предпосылках правила"));
         QCOMPARE(kb::RuleCount(), 3);
         for (int r = 1; r <= 3; ++r)
@@ -398,14 +436,14 @@ class RuleEditorTest : public QObject {
     void TypedCellsAreStored() {
         QFETCH(bool, enter);
         Run(Form1->AddRBtn, {Editor([enter] {
-                RulEdDlg->SIf->setFocus();
+                SIf()->setFocus();
                 test::TypeText(QApplication::focusWidget(), QStringLiteral("кот"));
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
                 test::TypeText(QApplication::focusWidget(), QStringLiteral("серый"));
                 // Tab past the last cell of a row goes to the next row.
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
                 test::TypeText(QApplication::focusWidget(), QStringLiteral("пёс"));
-                RulEdDlg->SThen->setFocus();
+                SThen()->setFocus();
                 test::TypeText(QApplication::focusWidget(), QStringLiteral("x"));
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
                 test::TypeText(QApplication::focusWidget(), QStringLiteral("y"));
@@ -414,7 +452,7 @@ class RuleEditorTest : public QObject {
                 if (enter)
                     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
                 else
-                    QTest::mouseClick(RulEdDlg->OKBtn, Qt::LeftButton);
+                    QTest::mouseClick(EdButton("OKBtn"), Qt::LeftButton);
             })});
         QCOMPARE(kb::RuleCount(), 1);
         QVERIFY(SameRule(kb::Rules(1),
@@ -424,7 +462,7 @@ class RuleEditorTest : public QObject {
     void EscapeInCellCancels() {
         SetRules(kThree, 0);
         Run(Form1->EdRBtn, {Editor([] {
-                RulEdDlg->SThen->setFocus();
+                SThen()->setFocus();
                 test::TypeText(QApplication::focusWidget(), QStringLiteral("zz"));
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             })});
@@ -436,14 +474,14 @@ class RuleEditorTest : public QObject {
     // before the first one, back to the control before the grid.
     void TabLeavesGridAtItsEnds() {
         Run(Form1->AddRBtn, {Editor([] {
-                ui::TStringGrid* g = RulEdDlg->SThen;
+                ui::TStringGrid* g = SThen();
                 g->setFocus();
                 g->setCurrentCell(g->rowCount() - 1, 1);
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
                 QCOMPARE(g->currentColumn(), 2);
                 QVERIFY(g->isAncestorOf(QApplication::focusWidget()));
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-                QCOMPARE(QApplication::focusWidget(), RulEdDlg->OKBtn);
+                QCOMPARE(QApplication::focusWidget(), EdButton("OKBtn"));
 
                 auto backtab = [] {
                     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab,
@@ -454,11 +492,11 @@ class RuleEditorTest : public QObject {
                 backtab();
                 QCOMPARE(g->currentColumn(), 0);
                 backtab();
-                QVERIFY(RulEdDlg->SIf->isAncestorOf(QApplication::focusWidget()));
-                RulEdDlg->SIf->setCurrentCell(0, 0);
+                QVERIFY(SIf()->isAncestorOf(QApplication::focusWidget()));
+                SIf()->setCurrentCell(0, 0);
                 backtab();
-                QCOMPARE(QApplication::focusWidget(), RulEdDlg->ComboBox1);
-                RulEdDlg->CancelBtn->click();
+                QCOMPARE(QApplication::focusWidget(), NameBox());
+                EdButton("CancelBtn")->click();
             })});
     }
 
@@ -476,21 +514,21 @@ class RuleEditorTest : public QObject {
         const kb::Rule big = MakeRule("big", prems, cons);
         SetRules({big}, 0);
         Run(Form1->EdRBtn, {Editor([] {
-                QCOMPARE(Cell(RulEdDlg->SIf, 0, 70), QStringLiteral("p70"));
-                QCOMPARE(Cell(RulEdDlg->SThen, 2, 65), QStringLiteral("65"));
-                QTest::mouseClick(RulEdDlg->OKBtn, Qt::LeftButton);
+                QCOMPARE(Cell(SIf(), 0, 70), QStringLiteral("p70"));
+                QCOMPARE(Cell(SThen(), 2, 65), QStringLiteral("65"));
+                QTest::mouseClick(EdButton("OKBtn"), Qt::LeftButton);
             })});
         QVERIFY(SameRule(kb::Rules(1), big));
-        Run(Form1->AddRBtn, {Editor([] { QTest::mouseClick(RulEdDlg->OKBtn, Qt::LeftButton); })});
+        Run(Form1->AddRBtn, {Editor([] { QTest::mouseClick(EdButton("OKBtn"), Qt::LeftButton); })});
         kb::Rule copy = big;
         copy.Name = "2";
         QVERIFY(SameRule(kb::Rules(2), copy));
         // The next opening starts again from grids of the usual size.
         SetRules({}, -1);
         Run(Form1->AddRBtn, {Editor([] {
-                QCOMPARE(RulEdDlg->SIf->RowCount(), 60);
-                QCOMPARE(RulEdDlg->SThen->RowCount(), 60);
-                RulEdDlg->CancelBtn->click();
+                QCOMPARE(SIf()->RowCount(), 60);
+                QCOMPARE(SThen()->RowCount(), 60);
+                EdButton("CancelBtn")->click();
             })});
     }
 
@@ -498,10 +536,10 @@ class RuleEditorTest : public QObject {
         QString opened;
         ui::SetHelpOpener([&opened](const QString& path) { opened = path; });
         Run(Form1->AddRBtn, {Editor([&opened] {
-                QTest::mouseClick(RulEdDlg->Button1, Qt::LeftButton);
+                QTest::mouseClick(EdButton("Button1"), Qt::LeftButton);
                 QVERIFY(RulEdDlg->isVisible());
                 QCOMPARE(opened, ui::HelpDir + "rulsynt.html");
-                RulEdDlg->CancelBtn->click();
+                EdButton("CancelBtn")->click();
             })});
         ui::SetHelpOpener({});
     }
