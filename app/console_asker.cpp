@@ -2,7 +2,6 @@
 
 #include "files/textfile.h"
 #include "inference/engine.h"
-#include "kb/kb.h"
 #include "kb/text.h"
 
 #include <cerrno>
@@ -16,8 +15,6 @@
 #include <editline/readline.h>
 
 namespace console {
-
-using namespace kb::literals;
 
 void PrintLine(std::FILE* to, std::string_view cp1251) {
     std::string line = kb::Cp1251ToUtf8(cp1251);
@@ -144,7 +141,7 @@ std::unique_ptr<AnswerSource> AnswersFile(const std::string& path) {
 
 ConsoleAsker::ConsoleAsker(std::optional<std::string> firstAnswers)
     : firstAnswers_(std::move(firstAnswers)), firstItemPending_(firstAnswers_.has_value()) {
-    kb::SetAskValue([this](const std::string& name) { return Ask(name); });
+    kb::SetAskValue([this](const kb::Question& question) { return Ask(question); });
 }
 
 ConsoleAsker::~ConsoleAsker() {
@@ -164,22 +161,19 @@ AnswerSource& ConsoleAsker::Source() {
     return *source_;
 }
 
-std::string ConsoleAsker::Ask(const std::string& name) {
-    const std::int32_t i = kb::FindObj(name);
-    if (i < 1) return "";
-    const kb::Obj& obj = kb::Objs(i);
+std::string ConsoleAsker::Ask(const kb::Question& question) {
     std::fflush(stdout); // what was printed so far comes before the question on a terminal
-    PrintLine(stderr, obj.Question.empty() ? "Введите значение для "_w + obj.Name : obj.Question);
+    PrintLine(stderr, question.Prompt);
     std::vector<std::string> choices;
-    for (const std::string& leg : obj.Legs) {
-        PrintLine(stderr, leg);
-        choices.push_back(kb::Cp1251ToUtf8(leg));
+    for (const std::string& value : question.Offered) {
+        PrintLine(stderr, value);
+        choices.push_back(kb::Cp1251ToUtf8(value));
     }
     std::string line;
     while (Source().ReadLine(line, choices)) {
         if (!line.empty()) return kb::Utf8ToCp1251(line);
         // An empty answer is refused, as "OK" on an empty box is; a blank is an answer.
-        PrintLine(stderr, "Требуется выбрать/ввести значение"_w);
+        PrintLine(stderr, kb::kAnswerRequired);
     }
     return ""; // the end of input: the empty answer, as closing the dialog gives
 }

@@ -9,6 +9,8 @@
 // It changes nothing in the knowledge base; the engine stores the answer itself.
 #pragma once
 
+#include "inference/question.h"
+
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -37,8 +39,8 @@ class ConsoleAsker {
     // its file where earlier consultations left it.
     void UseFile(const std::string& path);
 
-    // AskValue: the answer (Windows-1251) for the object name, possibly empty.
-    std::string Ask(const std::string& name);
+    // AskValue: the answer (Windows-1251) to the question, possibly empty.
+    std::string Ask(const kb::Question& question);
 
   private:
     AnswerSource& Source(); // opened on first use

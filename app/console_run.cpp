@@ -17,8 +17,6 @@
 
 namespace console {
 
-using namespace kb::literals;
-
 namespace {
 
 enum Status { kOk = 0, kFailed = 1, kUsage = 2 };
@@ -28,7 +26,7 @@ bool ConsultGoal(const std::string& goalUtf8) {
     kb::ConsultResult result = kb::Consult(kb::Utf8ToCp1251(goalUtf8));
     if (!result.GoalGiven) {
         std::fflush(stdout);
-        PrintLine(stderr, "Требуется ввести цель"_w);
+        PrintLine(stderr, kb::kGoalRequired);
         return false;
     }
     for (const std::string& line : result.Lines)
@@ -55,11 +53,11 @@ bool CarryOut(const Item& item, ConsoleAsker& asker) {
         asker.UseFile(item.arg);
         break;
     case Kind::Log:
-        kb::WriteExplanation(item.arg);
+        kb::WriteExplanation(item.arg, kb::ExplanationLog());
         break;
     case Kind::Explain:
-        for (const std::string& line : kb::ExplanationLog())
-            PrintLine(stdout, line);
+        for (std::size_t k = 0; k < kb::ExplanationLog().size(); ++k)
+            PrintLine(stdout, kb::ExplanationLog()[k]);
         break;
     case Kind::SaveRules:
         kb::WriteRules(item.arg);

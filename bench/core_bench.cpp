@@ -100,29 +100,27 @@ void BM_ReadRules(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadRules)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// Rules tried: the "rule found" lines of the explanation.
-std::int64_t RulesTried() {
-    const std::string& found = "Найдено правило отыскания значения для "_w;
-    return std::count_if(kb::ExplanationLog().begin(), kb::ExplanationLog().end(),
-                         [&](const std::string& l) { return l.starts_with(found); });
-}
+// Counts the rules tried while it listens.
+struct RuleCounter : kb::SearchListener {
+    std::int64_t tried = 0;
+    void RuleTried(kb::Name, std::int32_t) override { ++tried; }
+};
 
 template <void (*Make)(int), void (*Facts)(int), const char* Goal>
 void BM_Consult(benchmark::State& state) {
     Make(static_cast<int>(state.range(0)));
-    std::int64_t tried = 0;
+    RuleCounter counter;
+    kb::AddSearchListener(counter);
     for (auto _ : state) {
         state.PauseTiming();
         kb::ClearFacts();
         Facts(static_cast<int>(state.range(0)));
         state.ResumeTiming();
         benchmark::DoNotOptimize(kb::Consult(Goal));
-        state.PauseTiming();
-        tried += RulesTried();
-        state.ResumeTiming();
     }
+    kb::RemoveSearchListener(counter);
     state.counters["rules_tried"] =
-        benchmark::Counter(static_cast<double>(tried), benchmark::Counter::kIsRate);
+        benchmark::Counter(static_cast<double>(counter.tried), benchmark::Counter::kIsRate);
 }
 
 constexpr char kFanGoal[] = "g";

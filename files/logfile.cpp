@@ -1,14 +1,13 @@
 #include "files/logfile.h"
 
 #include "files/textfile.h"
-#include "inference/engine.h"
 
 namespace kb {
 
-void WriteExplanation(const std::string& path) {
+void WriteExplanation(const std::string& path, const ExplanationLines& lines) {
     FileWriter out(path, FileWriter::Texts::Stream);
-    for (const std::string& line : ExplanationLog())
-        out.WriteLine(line);
+    for (std::size_t k = 0; k < lines.size(); ++k)
+        out.WriteLine(lines[k]);
     out.Commit();
 }
 

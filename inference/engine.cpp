@@ -1,8 +1,11 @@
 #include "inference/engine.h"
 
+#include "kb/forever.h"
 #include "kb/kb.h"
+#include "kb/lines.h"
 #include "kb/text.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace kb {
@@ -10,14 +13,19 @@ namespace kb {
 namespace {
 
 AskValueHook askHook;
-// Never destroyed, like the tables (kb/kb.cpp): the system releases it at exit. (Made at
-// start-up rather than at compile time: its members have no constant constructors.)
+// Never destroyed, like the tables (kb/kb.cpp): the system releases them at exit. (The log is
+// made at start-up rather than at compile time: its members have no constant constructors.)
 ExplanationLines& explanationLog = *new ExplanationLines;
+constinit Forever<std::vector<SearchListener*>> listenersStore;
+std::vector<SearchListener*>& listeners = listenersStore.value; // those added, in order
 
-using Kind = ExplanationLines::Kind;
-
-void Log(Kind kind, Name a, Name b = {}, std::int32_t cf = 0) {
-    explanationLog.Add(kind, a, b, cf);
+// Tells every listener of a step: event(listener) calls the listener's method for it. The log,
+// always first, is called directly: a consultation that only it follows costs what writing the
+// log costs.
+template <class Event> void Tell(const Event& event) {
+    event(explanationLog);
+    for (SearchListener* listener : listeners)
+        event(*listener);
 }
 
 // One object whose search is under way. The search of an object tries its rules in table order;
@@ -41,18 +49,24 @@ std::int32_t RuleAfter(Name name, std::int32_t r) {
     return r > 0 ? FindRuleFor(name, r + 1) : -1;
 }
 
-// The part of the search that runs before any rule is tried: logs the search, creates the object
+// The part of the search that runs before any rule is tried: tells of it, creates the object
 // when missing and, unless it is settled, marks it known and pushes a frame to try its rules.
 // Returns the object's index.
 std::int32_t BeginSearch(std::vector<Frame>& stack, Name name) {
-    Log(Kind::Search, name);
+    Tell([&](auto& l) { l.SearchBegun(name); });
     std::int32_t i = ObjOf(name);
     if (i == -1) {
-        Log(Kind::Absent, name);
+        Tell([&](auto& l) { l.ObjectCreated(name); });
         AddFact(name, Name(), 0);
         i = ObjOf(name);
     }
-    if (Objs(i).Known) return i;
+    if (Objs(i).Known) {
+        Tell([&](auto& l) {
+            l.SettledSkipped(name);
+            l.SearchEnded(name);
+        });
+        return i;
+    }
     SetKnown(i);
     Frame f;
     f.name = name;
@@ -77,12 +91,34 @@ void AdvanceRule(Frame& f) {
     f.next[3] = RuleAfter(f.name, f.next[2]);
 }
 
+// The question about object i: its name, its question or the default prompt, and its
+// admissible values.
+Question QuestionAbout(std::int32_t i) {
+    const Obj& o = Objs(i);
+    Question q;
+    q.ObjName = o.Name;
+    q.Prompt = o.Question.empty() ? "Введите значение для "_w + o.Name : o.Question;
+    q.Offered.reserve(o.Legs.size());
+    for (Name leg : o.Legs)
+        q.Offered.push_back(leg.str());
+    return q;
+}
+
+// Gives obj value at certainty given (as computed: the table keeps its low 8 bits), for
+// conclusion con of rule (0 for the user's answer), and tells of it.
+void Assert(Name obj, Name value, std::int32_t given, std::int32_t rule, std::int32_t con) {
+    const FactChange change = AddFact(obj, value, static_cast<std::uint8_t>(given));
+    const Assertion a{obj, value, rule, con, given, change.held, change.before, change.after};
+    Tell([&](auto& l) { l.ValueAsserted(a); });
+}
+
 // No rule fired for the object: ask the user and store the answer at certainty 100.
 void AskUser(Name name) {
-    Log(Kind::Ask, name);
-    std::string answer = AskValue(name);
-    Log(Kind::Answer, answer);
-    AddFact(name, answer, 100);
+    const Question q = QuestionAbout(ObjOf(name));
+    Tell([&](auto& l) { l.UserAsked(q); });
+    const std::string answer = askHook ? askHook(q) : std::string();
+    Tell([&](auto& l) { l.UserAnswered(q, answer); });
+    Assert(name, Name(answer), 100, 0, 0);
 }
 
 void HintPremiseNames(std::int32_t r) {
@@ -125,9 +161,10 @@ void Step(std::vector<Frame>& stack) {
             bool fired = f.fired;
             stack.pop_back();
             if (!fired) AskUser(name);
+            Tell([&](auto& l) { l.SearchEnded(name); });
             return;
         }
-        Log(Kind::RuleFound, f.name);
+        Tell([&](auto& l) { l.RuleTried(f.name, f.r); });
         HintRulesAhead(f);
         f.cf = 100;
         f.j = 1;
@@ -136,6 +173,7 @@ void Step(std::vector<Frame>& stack) {
     case Frame::Step::SearchPremise: {
         const Rule& rule = Rules(f.r);
         if (f.j > rule.PremCount()) {
+            Tell([&](auto& l) { l.RuleFired(f.name, f.r, f.cf); });
             FireRule(f.r, f.cf);
             f.fired = true;
             AdvanceRule(f);
@@ -143,6 +181,7 @@ void Step(std::vector<Frame>& stack) {
             return;
         }
         f.step = Frame::Step::TestPremise;
+        Tell([&](auto& l) { l.PremiseSearched(f.name, f.r, f.j); });
         if (f.j < rule.PremCount()) PrefetchObj(rule.Prems[f.j].ObjName);
         const std::size_t self = stack.size() - 1;
         // BeginSearch may push a frame, which moves this one: it is reached by index afterwards.
@@ -156,17 +195,18 @@ void Step(std::vector<Frame>& stack) {
         if (f.j < rule.PremCount()) PrefetchConcluder(rule.Prems[f.j].ObjName);
         const std::int32_t i = f.premObj; // objects keep their index while the search runs
         const std::int32_t v = FindValIn(i, p.Value);
+        const std::int32_t cf = v < 1 ? 0 : Objs(i).Vals[v - 1].Cf;
+        const std::int32_t ruleCf = v < 1 ? f.cf : std::min(f.cf, cf);
+        Tell([&](auto& l) {
+            l.PremiseTested(PremiseTest{f.name, f.r, f.j, i, v, cf, f.cf, ruleCf});
+        });
         if (v < 1) {
-            Log(Kind::RuleFails, f.name);
+            Tell([&](auto& l) { l.RuleGivenUp(f.name, f.r, f.j, i); });
             AdvanceRule(f);
             f.step = Frame::Step::NextRule;
             return;
         }
-        const std::int32_t cf = Objs(i).Vals[v - 1].Cf;
-        if (cf < f.cf) {
-            f.cf = cf;
-            Log(Kind::PremiseUsed, p.ObjName, p.Value, cf);
-        }
+        f.cf = ruleCf;
         ++f.j;
         f.step = Frame::Step::SearchPremise;
         return;
@@ -180,8 +220,12 @@ void SetAskValue(AskValueHook hook) {
     askHook = std::move(hook);
 }
 
-std::string AskValue(const std::string& name) {
-    return askHook ? askHook(name) : std::string();
+void AddSearchListener(SearchListener& listener) {
+    listeners.push_back(&listener);
+}
+
+void RemoveSearchListener(SearchListener& listener) {
+    std::erase(listeners, &listener);
 }
 
 ExplanationLines& ExplanationLog() {
@@ -196,10 +240,10 @@ void SeekValue(std::string name) {
 }
 
 void FireRule(std::int32_t r, std::int32_t cf) {
-    for (const Con& c : Rules(r).Cons) {
-        std::int32_t x = Mul32(c.Cf, cf) / 100;
-        AddFact(c.ObjName, c.Value, static_cast<std::uint8_t>(x));
-        Log(Kind::Conclusion, c.ObjName, c.Value, x);
+    const Rule& rule = Rules(r);
+    for (std::int32_t k = 1; k <= rule.ConCount(); ++k) {
+        const Con& c = rule.Cons[k - 1];
+        Assert(c.ObjName, c.Value, Mul32(c.Cf, cf) / 100, r, k);
     }
 }
 
@@ -208,16 +252,13 @@ ConsultResult Consult(std::string goal) {
     ConsultResult result;
     if (goal.empty()) return result;
     result.GoalGiven = true;
-    explanationLog.clear();
+    const Name name(goal);
+    Tell([&](auto& l) { l.ConsultationBegun(name); });
     SeekValue(goal);
-    const Obj& g = Objs(FindObj(goal));
-    for (const Val& v : g.Vals)
-        result.Lines.push_back(v.Value.str() + " (" + IntToStr(v.Cf) + "%)");
-    Log(Kind::Text, std::string(29, '+'));
-    Log(Kind::Text, "Конечный результат:"_w);
-    Log(Kind::Text, g.Name);
-    for (const std::string& line : result.Lines)
-        Log(Kind::Text, line);
+    const std::int32_t g = ObjOf(name);
+    for (const Val& v : Objs(g).Vals)
+        result.Lines.push_back(ValueLine(v.Value.str(), v.Cf));
+    Tell([&](auto& l) { l.ConsultationEnded(name, g, result.Lines); });
     return result;
 }
 

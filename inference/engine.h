@@ -1,13 +1,16 @@
 // The inference engine: goal-driven backward chaining with certainty factors over the tables
-// of kb/kb.h, with its explanation log and its one call outwards, the AskValue hook.
+// of kb/kb.h, with its one call outwards, the AskValue hook, and the events of its steps
+// (inference/search_events.h), of which the explanation log is the first listener.
 //
 // The search runs on an explicit stack rather than on the machine stack, so a chain of a
-// million rules is consulted without overflow; the steps, the log lines and their order are
+// million rules is consulted without overflow; the steps, their events and their order are
 // exactly those of the recursive search. The engine shows nothing itself: whoever installs the
 // AskValue hook (a dialog, a console asker, a prepared list) decides how the user is asked.
 #pragma once
 
 #include "inference/explanation.h"
+#include "inference/question.h"
+#include "inference/search_events.h"
 
 #include <functional>
 #include <string>
@@ -15,13 +18,13 @@
 
 namespace kb {
 
-// Called with the name of an existing, already known object for which no rule fired; returns
-// the user's answer exactly as given (possibly empty). It must not change the knowledge base.
-using AskValueHook = std::function<std::string(const std::string& name)>;
+// Called with the question about an existing, already known object for which no rule fired;
+// returns the user's answer exactly as given (possibly empty). It must not change the
+// knowledge base.
+using AskValueHook = std::function<std::string(const Question& question)>;
 
 // Installs the hook used from now on (an empty hook answers with the empty text).
 void SetAskValue(AskValueHook hook);
-std::string AskValue(const std::string& name);
 
 // The lines of the last consultation that had a goal.
 ExplanationLines& ExplanationLog();

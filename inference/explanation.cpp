@@ -1,37 +1,26 @@
 #include "inference/explanation.h"
 
+#include "inference/question.h"
+#include "kb/kb.h"
+#include "kb/lines.h"
 #include "kb/text.h"
 
 namespace kb {
-
-void ExplanationLines::Add(Kind kind, Name a, Name b, std::int32_t cf) {
-    entries_.push_back(Entry{kind, a, b, cf});
-}
 
 void ExplanationLines::clear() {
     entries_ = {};
 }
 
-ExplanationLines& ExplanationLines::operator=(const std::vector<std::string>& lines) {
-    clear();
-    for (const std::string& line : lines)
-        push_back(line);
-    return *this;
-}
-
 std::string ExplanationLines::operator[](std::size_t k) const {
     const Entry& e = entries_.at(k);
     const std::string& a = e.a.str();
-    const std::string& b = e.b.str();
     auto quoted = [&](const std::string& before, const std::string& after = {}) {
         return before + "\"" + a + "\"" + after;
     };
     auto pair = [&](const std::string& before) {
-        return before + a + "=" + b + " (" + IntToStr(e.cf) + "%)";
+        return before + PairLine(a, ValueLine(e.b.str(), e.cf));
     };
     switch (e.kind) {
-    case Kind::Text:
-        return a;
     case Kind::Search:
         return quoted("Поиск значения для "_w);
     case Kind::Absent:
@@ -48,6 +37,14 @@ std::string ExplanationLines::operator[](std::size_t k) const {
         return quoted("Отыскание значения для "_w, " невозможно. Запрос у пользователя"_w);
     case Kind::Answer:
         return quoted("Пользователь ответил "_w);
+    case Kind::Rule:
+        return std::string(29, '+');
+    case Kind::ResultTitle:
+        return "Конечный результат:"_w;
+    case Kind::Goal:
+        return a;
+    case Kind::Result:
+        return ValueLine(a, e.cf);
     }
     return a;
 }
@@ -60,11 +57,26 @@ std::vector<std::string> ExplanationLines::Lines() const {
     return lines;
 }
 
-bool operator==(const ExplanationLines& log, const std::vector<std::string>& lines) {
-    if (log.size() != lines.size()) return false;
-    for (std::size_t k = 0; k < lines.size(); ++k)
-        if (log[k] != lines[k]) return false;
-    return true;
+void ExplanationLines::PremiseUsed(std::int32_t rule, std::int32_t premise, std::int32_t cf) {
+    const Prem& p = Rules(rule).Prems[premise - 1];
+    Add(Kind::PremiseUsed, p.ObjName, p.Value, cf);
+}
+
+void ExplanationLines::UserAsked(const Question& q) {
+    Add(Kind::Ask, Name(q.ObjName));
+}
+
+void ExplanationLines::UserAnswered(const Question&, const std::string& answer) {
+    Add(Kind::Answer, Name(answer));
+}
+
+void ExplanationLines::ConsultationEnded(Name goal, std::int32_t goalObj,
+                                         const std::vector<std::string>&) {
+    Add(Kind::Rule);
+    Add(Kind::ResultTitle);
+    Add(Kind::Goal, goal);
+    for (const Val& v : Objs(goalObj).Vals)
+        Add(Kind::Result, v.Value, {}, v.Cf);
 }
 
 } // namespace kb

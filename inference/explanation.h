@@ -1,4 +1,7 @@
-// The explanation log: the lines that record the last consultation, in order.
+// The explanation log: the lines that record the last consultation, in order. It is the
+// engine's first search listener (inference/search_events.h): each step it hears of becomes the
+// line that tells of it, and a consultation's closing block ends it. The engine tells it of each
+// step by a direct call (its handlers are inline, so a step it does not record costs nothing).
 //
 // A consultation over a large base writes millions of lines that differ only in a few names,
 // values and numbers, so the log keeps each line as a small entry (its kind, the texts it
@@ -7,23 +10,53 @@
 // The texts stay with the Names (kb/name.h): the log is to be cleared before ForgetNames().
 #pragma once
 
+#include "inference/search_events.h"
 #include "kb/name.h"
 
-#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <iterator>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace kb {
 
-class ExplanationLines {
+class ExplanationLines final : public SearchListener {
   public:
+    ExplanationLines() = default;
+    ExplanationLines(const ExplanationLines&) = delete;
+    ExplanationLines& operator=(const ExplanationLines&) = delete;
+
+    void clear();
+    std::size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+    std::string operator[](std::size_t k) const; // line k (0-based), rendered
+    std::vector<std::string> Lines() const;
+
+    // The steps that make lines; the others pass unrecorded.
+    void ConsultationBegun(Name) override { clear(); }
+    void SearchBegun(Name obj) override { Add(Kind::Search, obj); }
+    void ObjectCreated(Name obj) override { Add(Kind::Absent, obj); }
+    void RuleTried(Name obj, std::int32_t) override { Add(Kind::RuleFound, obj); }
+    // Only a premise that lowers the rule's certainty is told of.
+    void PremiseTested(const PremiseTest& t) override {
+        if (t.val >= 1 && t.ruleCfAfter < t.ruleCfBefore) PremiseUsed(t.rule, t.premise, t.cf);
+    }
+    void RuleGivenUp(Name obj, std::int32_t, std::int32_t, std::int32_t) override {
+        Add(Kind::RuleFails, obj);
+    }
+    // The user's answer is told of by UserAnswered, a rule's conclusion with the certainty
+    // asserted.
+    void ValueAsserted(const Assertion& a) override {
+        if (a.rule > 0) Add(Kind::Conclusion, a.obj, a.value, a.given);
+    }
+    void UserAsked(const Question& q) override;
+    void UserAnswered(const Question& q, const std::string& answer) override;
+    void ConsultationEnded(Name goal, std::int32_t goalObj,
+                           const std::vector<std::string>& lines) override;
+
+  private:
     enum class Kind : std::uint8_t {
-        Text,      // a line given whole
         Search,    // Поиск значения для "{a}"
         Absent,    // В базе фактов "{a}" не содержится
         RuleFound, // Найдено правило отыскания значения для "{a}"
@@ -31,69 +64,21 @@ class ExplanationLines {
         RuleFails, // Найденное правило не подходит для отыскания значения объекта "{a}"
         Conclusion, // > Сделано заключение, что {a}={b} ({cf}%)
         Ask, // Отыскание значения для "{a}" невозможно. Запрос у пользователя
-        Answer, // Пользователь ответил "{a}"
+        Answer,      // Пользователь ответил "{a}"
+        Rule,        // +++++++++++++++++++++++++++++ (29 "+")
+        ResultTitle, // Конечный результат:
+        Goal,        // {a}
+        Result,      // {a} ({cf}%)
     };
-
-    ExplanationLines() = default;
-    ExplanationLines(const ExplanationLines&) = delete;
-    ExplanationLines& operator=(const ExplanationLines&) = delete;
-
-    void Add(Kind kind, Name a, Name b = {}, std::int32_t cf = 0);
-    void push_back(std::string_view line) { Add(Kind::Text, Name(line)); }
-    void clear();
-    ExplanationLines& operator=(const std::vector<std::string>& lines);
-
-    std::size_t size() const { return entries_.size(); }
-    bool empty() const { return entries_.empty(); }
-    std::string operator[](std::size_t k) const;
-    std::string back() const { return (*this)[size() - 1]; }
-    std::vector<std::string> Lines() const;
-    operator std::vector<std::string>() const { return Lines(); }
-
-    // Walks the lines by index; each step renders its line.
-    class const_iterator {
-      public:
-        using iterator_category = std::random_access_iterator_tag;
-        using value_type = std::string;
-        using difference_type = std::ptrdiff_t;
-        using pointer = void;
-        using reference = std::string;
-        const_iterator(const ExplanationLines* log, std::size_t k) : log_(log), k_(k) {}
-        std::string operator*() const { return (*log_)[k_]; }
-        std::string operator[](difference_type n) const { return *(*this + n); }
-        const_iterator& operator++() { return *this += 1; }
-        const_iterator operator++(int) { return {log_, k_++}; }
-        const_iterator& operator--() { return *this -= 1; }
-        const_iterator operator--(int) { return {log_, k_--}; }
-        const_iterator& operator+=(difference_type n) {
-            k_ += n;
-            return *this;
-        }
-        const_iterator& operator-=(difference_type n) { return *this += -n; }
-        friend const_iterator operator+(const_iterator it, difference_type n) { return it += n; }
-        friend const_iterator operator-(const_iterator it, difference_type n) { return it -= n; }
-        friend difference_type operator-(const const_iterator& a, const const_iterator& b) {
-            return static_cast<difference_type>(a.k_) - static_cast<difference_type>(b.k_);
-        }
-        bool operator==(const const_iterator& o) const { return k_ == o.k_; }
-        auto operator<=>(const const_iterator& o) const { return k_ <=> o.k_; }
-
-      private:
-        const ExplanationLines* log_;
-        std::size_t k_;
-    };
-    using value_type = std::string;
-    const_iterator begin() const { return {this, 0}; }
-    const_iterator end() const { return {this, size()}; }
-
-    friend bool operator==(const ExplanationLines& log, const std::vector<std::string>& lines);
-
-  private:
     struct Entry {
         Kind kind;
         Name a, b;
         std::int32_t cf;
     };
+    void Add(Kind kind, Name a = {}, Name b = {}, std::int32_t cf = 0) {
+        entries_.push_back(Entry{kind, a, b, cf});
+    }
+    void PremiseUsed(std::int32_t rule, std::int32_t premise, std::int32_t cf);
     std::deque<Entry> entries_; // grows without copying what it holds
 };
 

@@ -200,9 +200,9 @@ std::int32_t FreeCertainty(Name name) {
     return sum < 100 ? Add32(100, Mul32(sum, -1)) : 0;
 }
 
-void AddFact(Name name, Name value, std::uint8_t cf) {
+FactChange AddFact(Name name, Name value, std::uint8_t cf) {
     const std::int32_t i = FindOrCreateObj(name);
-    if (value.empty()) return;
+    if (value.empty()) return {};
     Obj& o = Object(i);
     auto it =
         std::find_if(o.Vals.begin(), o.Vals.end(), [&](const Val& v) { return v.Value == value; });
@@ -210,12 +210,14 @@ void AddFact(Name name, Name value, std::uint8_t cf) {
         const std::uint32_t old = static_cast<std::uint32_t>(it->Cf), c = cf;
         const auto combined = static_cast<std::int32_t>(old * 100u + c * 100u - c * old) / 100;
         cfSums[i - 1] += static_cast<std::uint32_t>(combined) - old;
+        const std::int32_t before = it->Cf;
         it->Cf = combined;
-        return;
+        return {true, before, combined};
     }
     o.Known = true;
     o.Vals.push_back(Val{value, cf});
     cfSums[i - 1] += cf;
+    return {false, 0, cf};
 }
 
 void RefreshLeg(Name name, Name value) {

@@ -78,8 +78,15 @@ std::int32_t FindVal(std::string name, std::string value);
 std::int32_t FindValIn(std::int32_t objIndex, Name value);
 std::int32_t FindLeg(std::int32_t objIndex, std::string value);
 std::int32_t FreeCertainty(Name name);
+// What AddFact did to the value: whether the object held it already (the certainties then
+// combine) and its certainty before and after. Nothing is asserted for the empty value.
+struct FactChange {
+    bool held = false;
+    std::int32_t before = 0; // 0 when not held
+    std::int32_t after = 0;
+};
 // cf is the 8-bit certainty: a caller holding a 32-bit number passes its low 8 bits.
-void AddFact(Name name, Name value, std::uint8_t cf);
+FactChange AddFact(Name name, Name value, std::uint8_t cf);
 void RefreshLeg(Name name, Name value);
 void SetQuestion(Name name, std::string text);
 void ClearObjects();

@@ -449,7 +449,7 @@ void TForm1::GoalBtnClick() {
     const std::string goal = ui::FromQ(Edit1->text());
     const kb::ConsultResult result = kb::Consult(goal);
     if (!result.GoalGiven) {
-        ui::ShowError(QStringLiteral("Требуется ввести цель"));
+        ui::ShowError(ui::ToQ(kb::kGoalRequired));
         return;
     }
     Itog->Show(goal, result.Lines);

@@ -54,8 +54,9 @@ TConsDlg::TConsDlg() : SaveDialog1(this, ui::FileDialog::Kind::Save) {
 
 void TConsDlg::ShowModal() {
     QStringList lines;
-    for (const std::string& line : kb::ExplanationLog())
-        lines << ui::ToQ(line);
+    const kb::ExplanationLines& log = kb::ExplanationLog();
+    for (std::size_t k = 0; k < log.size(); ++k)
+        lines << ui::ToQ(log[k]);
     ui::SetMemoLines(Memo1, lines);
     OKBtn->setFocus();
     ui::Dialog::ShowModal();
@@ -72,5 +73,5 @@ void TConsDlg::SaveBtnClick() {
     if (!SaveDialog1.Execute()) return;
     std::string path = SaveDialog1.Path();
     if (path.find('.') == std::string::npos) path += ".log";
-    kb::WriteExplanation(path);
+    kb::WriteExplanation(path, kb::ExplanationLog());
 }

@@ -1,6 +1,6 @@
 #include "ui/Unit7.h"
 
-#include "kb/kb.h"
+#include "inference/question.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -45,7 +45,7 @@ TSelDlg::TSelDlg() {
 
 void TSelDlg::OKBtnClick() {
     if (ComboBox1->Text().isEmpty()) {
-        ui::ShowError(QStringLiteral("Требуется выбрать/ввести значение"));
+        ui::ShowError(ui::ToQ(kb::kAnswerRequired));
         return;
     }
     accept();
@@ -62,15 +62,9 @@ QString TSelDlg::Ask(const QString& question, const QStringList& values) {
     return ComboBox1->Text();
 }
 
-std::string AskValue(const std::string& name) {
-    const std::int32_t i = kb::FindObj(name);
-    if (i < 1) return {};
-    const kb::Obj& obj = kb::Objs(i);
-    QStringList legs;
-    for (const std::string& leg : obj.Legs)
-        legs << ui::ToQ(leg);
-    const QString question = obj.Question.empty()
-                                 ? QStringLiteral("Введите значение для ") + ui::ToQ(obj.Name)
-                                 : ui::ToQ(obj.Question);
-    return ui::FromQ(SelDlg->Ask(question, legs));
+std::string AskValue(const kb::Question& question) {
+    QStringList offered;
+    for (const std::string& value : question.Offered)
+        offered << ui::ToQ(value);
+    return ui::FromQ(SelDlg->Ask(ui::ToQ(question.Prompt), offered));
 }

@@ -4,6 +4,7 @@
 // refused. It changes nothing in the knowledge base: the engine stores the answer itself.
 #pragma once
 
+#include "inference/question.h"
 #include "ui/platform.h"
 
 #include <string>
@@ -30,6 +31,6 @@ class TSelDlg : public ui::Dialog {
 
 extern TSelDlg* SelDlg;
 
-// The engine's AskValue hook: asks for the value of object name with SelDlg and returns the
-// box's text as it stands when the dialog closes (by OK or by the close box).
-std::string AskValue(const std::string& name);
+// The engine's AskValue hook: asks the question with SelDlg and returns the box's text as it
+// stands when the dialog closes (by OK or by the close box).
+std::string AskValue(const kb::Question& question);

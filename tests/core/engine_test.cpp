@@ -12,8 +12,8 @@ struct Answers {
     std::deque<std::string> left;
     std::vector<std::string> asked;
     void Install() {
-        SetAskValue([this](const std::string& name) {
-            asked.push_back(name);
+        SetAskValue([this](const Question& q) {
+            asked.push_back(q.ObjName);
             if (left.empty()) return std::string();
             std::string a = left.front();
             left.pop_front();
@@ -49,7 +49,7 @@ TEST_F(Engine, WorkedExampleGivesItsExactLogAndTable) {
     ConsultResult r = Consult("drink");
     EXPECT_TRUE(r.GoalGiven);
     EXPECT_EQ(r.Lines, (std::vector<std::string>{"tea (50%)", "cocoa (28%)"}));
-    EXPECT_EQ(ExplanationLog(),
+    EXPECT_EQ(ExplanationLog().Lines(),
               Lines({
                   "Поиск значения для \"drink\"",
                   "В базе фактов \"drink\" не содержится",
@@ -95,7 +95,7 @@ TEST_F(Engine, WorkedExampleGivesItsExactLogAndTable) {
     // Consulting again reuses what is known: nobody is asked.
     r = Consult("drink");
     EXPECT_EQ(r.Lines, (std::vector<std::string>{"tea (50%)", "cocoa (28%)"}));
-    EXPECT_EQ(ExplanationLog(),
+    EXPECT_EQ(ExplanationLog().Lines(),
               Lines({"Поиск значения для \"drink\"", "+++++++++++++++++++++++++++++",
                      "Конечный результат:", "drink", "tea (50%)", "cocoa (28%)"}));
     EXPECT_EQ(answers.asked.size(), 1u);
@@ -131,7 +131,7 @@ TEST_F(Engine, FullCertaintyStopsFurtherRules) {
     answers.Install();
     Consult("g");
     EXPECT_TRUE(answers.asked.empty());
-    EXPECT_EQ(ExplanationLog(),
+    EXPECT_EQ(ExplanationLog().Lines(),
               Lines({"Поиск значения для \"g\"", "В базе фактов \"g\" не содержится",
                      "Найдено правило отыскания значения для \"g\"", "Поиск значения для \"a\"",
                      "> Сделано заключение, что g=y (100%)", "+++++++++++++++++++++++++++++",
@@ -147,7 +147,7 @@ TEST_F(Engine, CycleEndsAndAsksTheInnerObject) {
     ConsultResult r = Consult("a");
     EXPECT_EQ(answers.asked, std::vector<std::string>{"b"});
     EXPECT_EQ(r.Lines, std::vector<std::string>{"x (80%)"});
-    EXPECT_EQ(ExplanationLog(),
+    EXPECT_EQ(ExplanationLog().Lines(),
               Lines({"Поиск значения для \"a\"", "Найдено правило отыскания значения для \"a\"",
                      "Поиск значения для \"b\"", "Найдено правило отыскания значения для \"b\"",
                      "Поиск значения для \"a\"",
@@ -171,19 +171,19 @@ TEST_F(Engine, EmptyAnswerLeavesTheGoalKnownWithoutValue) {
     answers.Install();
     ConsultResult r = Consult("g");
     EXPECT_TRUE(r.Lines.empty());
-    EXPECT_EQ(ExplanationLog().back(), "g");
+    EXPECT_EQ(ExplanationLog()[ExplanationLog().size() - 1], "g");
     EXPECT_EQ(ExplanationLog()[3], W("Пользователь ответил \"\""));
     EXPECT_TRUE(Objs(FindObj("g")).Known);
     EXPECT_EQ(Objs(FindObj("g")).ValCount(), 0);
 }
 
 TEST_F(Engine, EmptyGoalOnlyRegistersPremiseValues) {
-    ExplanationLog() = {"old"};
+    ExplanationLog().SearchBegun(Name("old"));
     AddRule("1", {{"x", "p"}}, {{"g", "v", 100}});
     ConsultResult r = Consult("");
     EXPECT_FALSE(r.GoalGiven);
     EXPECT_TRUE(r.Lines.empty());
-    EXPECT_EQ(ExplanationLog(), std::vector<std::string>{"old"});
+    EXPECT_EQ(ExplanationLog().Lines(), Lines({"Поиск значения для \"old\""}));
     ASSERT_EQ(FindObj("x"), 1);
     EXPECT_EQ(kbtest::Texts(Objs(1).Legs), std::vector<std::string>{"p"});
 }
@@ -233,4 +233,140 @@ TEST_F(Engine, MillionRuleChainNeedsNoDeepStack) {
     EXPECT_EQ(log[2 * n + 2], W("> Сделано заключение, что o1=v (99%)"));
     EXPECT_EQ(log[2 * n + 3], W(">> Использование o1=v (99%)"));
     EXPECT_EQ(log[2 * n + 4], W("> Сделано заключение, что o2=v (98%)"));
+}
+
+namespace {
+
+// Writes each step it hears of as one short line.
+struct Trace : SearchListener {
+    std::vector<std::string> steps;
+    static std::string N(std::int32_t n) { return std::to_string(n); }
+    void ConsultationBegun(Name goal) override { steps.push_back("begin " + goal.str()); }
+    void SearchBegun(Name obj) override { steps.push_back("search " + obj.str()); }
+    void ObjectCreated(Name obj) override { steps.push_back("created " + obj.str()); }
+    void SettledSkipped(Name obj) override { steps.push_back("settled " + obj.str()); }
+    void RuleTried(Name obj, std::int32_t r) override {
+        steps.push_back("try " + obj.str() + " r" + N(r));
+    }
+    void PremiseSearched(Name obj, std::int32_t r, std::int32_t j) override {
+        steps.push_back("premise " + obj.str() + " r" + N(r) + "/" + N(j));
+    }
+    void PremiseTested(const PremiseTest& t) override {
+        steps.push_back("test " + t.obj.str() + " r" + N(t.rule) + "/" + N(t.premise) + " obj" +
+                        N(t.premObj) + " val" + N(t.val) + " cf" + N(t.cf) + " " +
+                        N(t.ruleCfBefore) + "->" + N(t.ruleCfAfter));
+    }
+    void RuleGivenUp(Name obj, std::int32_t r, std::int32_t j, std::int32_t premObj) override {
+        steps.push_back("give up " + obj.str() + " r" + N(r) + "/" + N(j) + " obj" + N(premObj));
+    }
+    void RuleFired(Name obj, std::int32_t r, std::int32_t cf) override {
+        steps.push_back("fired " + obj.str() + " r" + N(r) + " cf" + N(cf));
+    }
+    void ValueAsserted(const Assertion& a) override {
+        steps.push_back("assert " + a.obj.str() + "=" + a.value.str() + " r" + N(a.rule) + "/" +
+                        N(a.con) + " given" + N(a.given) + " " +
+                        (a.held ? N(a.before) : std::string("new")) + "->" + N(a.after));
+    }
+    void UserAsked(const Question& q) override {
+        std::string offered;
+        for (const std::string& v : q.Offered)
+            offered += " [" + v + "]";
+        steps.push_back("ask " + q.ObjName + ": " + q.Prompt + offered);
+    }
+    void UserAnswered(const Question& q, const std::string& answer) override {
+        steps.push_back("answer " + q.ObjName + "=" + answer);
+    }
+    void SearchEnded(Name obj) override { steps.push_back("end " + obj.str()); }
+    void ConsultationEnded(Name goal, std::int32_t goalObj,
+                           const std::vector<std::string>& lines) override {
+        std::string shown;
+        for (const std::string& l : lines)
+            shown += " " + l;
+        steps.push_back("done " + goal.str() + " obj" + N(goalObj) + shown);
+    }
+};
+
+} // namespace
+
+// Every step reaches every listener, in order, with what a derivation needs: the premise's
+// value and certainty, the premise that failed, the certainties a reinforced value combines.
+TEST_F(Engine, ListenersHearEveryStepInOrder) {
+    AddFact("weather", "snow", 70);
+    AddRule("1", {{"weather", "snow"}}, {{"temp", "cold", 80}});
+    AddRule("2", {{"temp", "cold"}, {"mood", "sad"}}, {{"drink", "cocoa", 50}});
+    AddRule("3", {{"weather", "snow"}}, {{"drink", "cocoa", 40}});
+    AddRule("4", {{"weather", "snow"}}, {{"drink", "cocoa", 50}});
+    answers.left = {"happy"};
+    answers.Install();
+    Trace trace;
+    AddSearchListener(trace);
+    Consult("drink");
+    RemoveSearchListener(trace);
+    EXPECT_EQ(trace.steps, Lines({
+                               "begin drink",
+                               "search drink",
+                               "created drink",
+                               "try drink r2",
+                               "premise drink r2/1",
+                               "search temp",
+                               "try temp r1",
+                               "premise temp r1/1",
+                               "search weather",
+                               "settled weather",
+                               "end weather",
+                               "test temp r1/1 obj1 val1 cf70 100->70",
+                               "fired temp r1 cf70",
+                               "assert temp=cold r1/1 given56 new->56",
+                               "end temp",
+                               "test drink r2/1 obj2 val1 cf56 100->56",
+                               "premise drink r2/2",
+                               "search mood",
+                               "ask mood: Введите значение для mood [sad]",
+                               "answer mood=happy",
+                               "assert mood=happy r0/0 given100 new->100",
+                               "end mood",
+                               "test drink r2/2 obj3 val-1 cf0 56->56",
+                               "give up drink r2/2 obj3",
+                               "try drink r3",
+                               "premise drink r3/1",
+                               "search weather",
+                               "settled weather",
+                               "end weather",
+                               "test drink r3/1 obj1 val1 cf70 100->70",
+                               "fired drink r3 cf70",
+                               "assert drink=cocoa r3/1 given28 new->28",
+                               "try drink r4",
+                               "premise drink r4/1",
+                               "search weather",
+                               "settled weather",
+                               "end weather",
+                               "test drink r4/1 obj1 val1 cf70 100->70",
+                               "fired drink r4 cf70",
+                               "assert drink=cocoa r4/1 given35 28->53",
+                               "end drink",
+                               "done drink obj4 cocoa (53%)",
+                           }));
+    // The log heard the same steps and wrote its lines from them.
+    EXPECT_EQ(ExplanationLog()[ExplanationLog().size() - 1], "cocoa (53%)");
+}
+
+// The question carries the object's own question when it has one, else the default prompt, and
+// the admissible values in order of registration; an answer read from it is what is stored.
+TEST_F(Engine, TheAskerGetsTheWholeQuestion) {
+    AddRule("1", {{"sky", "grey"}, {"sky", "blue"}}, {{"g", "v", 100}});
+    RefreshLeg("sky", "red");
+    SetQuestion("sky", W("Какое небо?"));
+    std::vector<Question> asked;
+    SetAskValue([&](const Question& q) {
+        asked.push_back(q);
+        return std::string("grey");
+    });
+    Consult("g");
+    ASSERT_EQ(asked.size(), 2u); // sky, then g once the rule failed on "blue"
+    EXPECT_EQ(asked[0].ObjName, "sky");
+    EXPECT_EQ(asked[0].Prompt, W("Какое небо?"));
+    EXPECT_EQ(asked[0].Offered, (std::vector<std::string>{"red", "grey", "blue"}));
+    EXPECT_EQ(asked[1].ObjName, "g");
+    EXPECT_EQ(asked[1].Prompt, W("Введите значение для g"));
+    EXPECT_TRUE(asked[1].Offered.empty());
 }

@@ -248,13 +248,6 @@ class ConsultTest : public QObject {
         QCOMPARE(format, Qt::PlainText);
     }
 
-    // The engine asks only for existing objects; for any other name the answer is empty and
-    // no dialog shows.
-    void AskValueForMissingObject() {
-        QCOMPARE(AskValue(W("нет такого")), std::string());
-        QVERIFY(!SelDlg->isVisible());
-    }
-
     // The result dialog closes by OK, Enter or its close box; Escape does nothing there; Tab
     // in the values field moves on to OK instead of typing a tab.
     void ResultDialogKeys() {
@@ -280,7 +273,7 @@ class ConsultTest : public QObject {
 
     // An empty goal: the message, no result dialog, the log and the lists unchanged.
     void EmptyGoal() {
-        kb::ExplanationLog() = {W("прежняя строка")};
+        kb::ExplanationLog().SearchBegun(kb::Name(W("прежняя")));
         kb::AddFact(W("a"), W("1"), 100);
         test::BoxSeen seen;
         test::ModalScript script({test::Box("Ошибка!", &seen)});
@@ -288,7 +281,8 @@ class ConsultTest : public QObject {
         QVERIFY2(script.Done(), qPrintable(script.Failure()));
         QCOMPARE(seen.text, QStringLiteral("Требуется ввести цель"));
         QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-        QCOMPARE(kb::ExplanationLog(), std::vector<std::string>{W("прежняя строка")});
+        QCOMPARE(kb::ExplanationLog().Lines(),
+                 std::vector<std::string>{W("Поиск значения для \"прежняя\"")});
         QCOMPARE(Form1->ComboBox1->count(), 0); // not refreshed
         QVERIFY(!Itog->isVisible());
     }
@@ -299,7 +293,9 @@ class ConsultTest : public QObject {
         QTemporaryDir dir;
         const QString plain = dir.filePath("trace");
         const QString dotted = dir.filePath("trace.txt");
-        kb::ExplanationLog() = {W("Поиск значения для 'цель'"), "", W("конец")};
+        kb::ExplanationLog().SearchBegun(kb::Name(W("цель")));
+        kb::ExplanationLog().UserAnswered(kb::Question{}, "");
+        kb::ExplanationLog().ObjectCreated(kb::Name(W("конец")));
         QStringList shown;
         QString offeredSecond;
         bool openAfterSave = false;
@@ -326,9 +322,11 @@ class ConsultTest : public QObject {
               }}});
         QTest::mouseClick(Form1->Button1, Qt::LeftButton);
         QVERIFY2(script.Done(), qPrintable(script.Failure()));
-        QCOMPARE(shown, QStringList({"Поиск значения для 'цель'", "", "конец"}));
-        const QByteArray expected = QByteArray::fromStdString(W("Поиск значения для 'цель'") +
-                                                              "\r\n\r\n" + W("конец") + "\r\n");
+        QCOMPARE(shown, QStringList({"Поиск значения для \"цель\"", "Пользователь ответил \"\"",
+                                     "В базе фактов \"конец\" не содержится"}));
+        const QByteArray expected = QByteArray::fromStdString(
+            W("Поиск значения для \"цель\"\r\nПользователь ответил \"\"\r\n"
+              "В базе фактов \"конец\" не содержится\r\n"));
         QCOMPARE(test::ReadAll(plain + ".log"), expected);
         QCOMPARE(test::ReadAll(dotted), expected);
         QCOMPARE(offeredSecond, plain); // as chosen, without the ".log"
@@ -394,7 +392,7 @@ class ConsultTest : public QObject {
         QTest::mouseClick(Form1->Button1, Qt::LeftButton);
         QVERIFY2(save.Done(), qPrintable(save.Failure()));
         std::string expected;
-        for (const std::string& line : kb::ExplanationLog())
+        for (const std::string& line : kb::ExplanationLog().Lines())
             expected += line + "\r\n";
         QVERIFY(kb::ExplanationLog().size() > 3);
         QCOMPARE(test::ReadAll(dir.filePath("c.log")), QByteArray::fromStdString(expected));

@@ -296,7 +296,7 @@ class MainWindowTest : public QObject {
         Form1->RulFile = "/tmp/a.rul";
         Form1->FctFile = "/tmp/a.fct";
         Form1->QstFile = "/tmp/a.qst";
-        kb::ExplanationLog() = {W("строка")};
+        kb::ExplanationLog().SearchBegun(kb::Name(W("строка")));
         test::BoxSeen seen;
         test::ModalScript script(
             {test::Box("Внимание!", &seen, yes ? QMessageBox::Yes : QMessageBox::No)});

@@ -52,19 +52,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kb::ReadQuestions(qst);
 
     std::size_t asked = 0;
-    kb::SetAskValue([&](const std::string& name) {
-        const std::int32_t i = kb::FindObj(name);
+    kb::SetAskValue([&](const kb::Question& q) {
+        const std::int32_t i = kb::FindObj(q.ObjName);
         FUZZ_CHECK(i >= 1 && kb::Objs(i).Known);
         return asked < answers.size() ? answers[asked++] : std::string();
     });
-    const std::vector<std::string> logBefore = kb::ExplanationLog();
+    const std::vector<std::string> logBefore = kb::ExplanationLog().Lines();
     const kb::ConsultResult first = kb::Consult(goal);
     FUZZ_CHECK(first.GoalGiven == !goal.empty());
     if (goal.empty()) {
-        FUZZ_CHECK(first.Lines.empty() && kb::ExplanationLog() == logBefore);
+        FUZZ_CHECK(first.Lines.empty() && kb::ExplanationLog().Lines() == logBefore);
     } else {
         FUZZ_CHECK(first.Lines == GoalValues(goal));
-        const auto& log = kb::ExplanationLog();
+        std::vector<std::string> log = kb::ExplanationLog().Lines();
         const auto block = ClosingBlock(goal, first.Lines);
         FUZZ_CHECK(log.size() > block.size());
         FUZZ_CHECK(std::equal(block.begin(), block.end(), log.end() - block.size()));
@@ -72,6 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t askedBefore = asked;
         const kb::ConsultResult second = kb::Consult(goal);
         FUZZ_CHECK(asked == askedBefore && second.Lines == first.Lines);
+        log = kb::ExplanationLog().Lines();
         FUZZ_CHECK(log.size() == 1 + block.size());
         FUZZ_CHECK(std::equal(block.begin(), block.end(), log.begin() + 1));
     }
