@@ -13,7 +13,7 @@ namespace ui {
 
 void CreateWindows() {
     Form1 = new TForm1;
-    AddDlg = new TAddDlg;
+    AddDlg = new TAddDlg(Form1); // modeless: kept above the main window while open
     SelDlg = new TSelDlg;
     Itog = new TItog;
     ConsDlg = new TConsDlg;

@@ -371,6 +371,8 @@ void TForm1::RefReshR() {
     if (kb::RuleCount() == 0) {
         EdRBtn->setEnabled(false);
         DelRBtn->setEnabled(false);
+        Memo1->clear();
+        Memo2->clear();
         return;
     }
     QStringList names;
@@ -440,7 +442,7 @@ void TForm1::RefReshM() {
     std::int32_t n = kb::FindObj(ui::FromQ(ComboBox2->Text()));
     if (n < 1) n = kb::ObjCount();
     ComboBox2->SetText(ui::ToQ(kb::Objs(n).Name));
-    Edit2->setText(ui::ToQ(kb::Objs(n).Question));
+    ui::SetLineText(Edit2, ui::ToQ(kb::Objs(n).Question));
 }
 
 // ---- Commands of the goal area and the menu ----

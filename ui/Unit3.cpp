@@ -95,7 +95,7 @@ TAddDlg::TAddDlg(QWidget* parent) : Dialog(parent) {
 }
 
 void TAddDlg::Open(const QString& name, std::int32_t freeCf) {
-    AddEdit1->setText(name);
+    SetLineText(AddEdit1, name);
     AddEdit2->clear();
     AddEdit3->setText(ToQ(kb::IntToStr(freeCf)));
     show();

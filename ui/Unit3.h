@@ -1,4 +1,5 @@
-// The add-fact dialog: the one modeless dialog. The facts tab opens it with the object of the
+// The add-fact dialog: the one modeless dialog, kept above its parent (the main window) while
+// open. The facts tab opens it with the object of the
 // moment (Open); OK checks the certainty against the knowledge base as it stands at the click
 // (the main window stays usable meanwhile), adds the fact and tells whoever listens through
 // FactAdded. A refused input leaves its warning in the red label, where it stays, across

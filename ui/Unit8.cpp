@@ -43,7 +43,7 @@ TItog::TItog() {
 }
 
 void TItog::Show(const std::string& goal, const std::vector<std::string>& lines) {
-    Edit1->setText(ui::ToQ(goal));
+    ui::SetLineText(Edit1, ui::ToQ(goal));
     QStringList shown;
     for (const std::string& line : lines)
         shown << ui::ToQ(line);

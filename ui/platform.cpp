@@ -12,7 +12,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QGridLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QLibraryInfo>
 #include <QLineEdit>
@@ -23,7 +26,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QSplitter>
 #include <QTranslator>
+#include <QTreeView>
 #include <QUrl>
 
 #include <exception>
@@ -81,6 +86,25 @@ void SetupApplication(QApplication& app) {
 // ---- Message boxes ----
 
 namespace {
+// Removes the indent Qt puts before the text of a box without an icon: a fixed spacer in the
+// first column of the box's grid, the text in the second. The text then spans both columns.
+void DropIndent(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    auto* text = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (!grid || !text || grid->indexOf(text) < 0) return;
+    for (int i = grid->count() - 1; i >= 0; --i) {
+        QSpacerItem* spacer = grid->itemAt(i)->spacerItem();
+        if (spacer && spacer->sizePolicy().horizontalPolicy() == QSizePolicy::Fixed) {
+            grid->removeItem(spacer);
+            delete spacer;
+        }
+    }
+    int row = 0, column = 0, rows = 1, columns = 1;
+    grid->getItemPosition(grid->indexOf(text), &row, &column, &rows, &columns);
+    grid->removeWidget(text);
+    grid->addWidget(text, row, 0, rows, column + columns);
+}
+
 int RunBox(QMessageBox::Icon icon, const QString& caption, const QString& text,
            QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) {
     QMessageBox box(icon, caption, text, buttons);
@@ -88,6 +112,12 @@ int RunBox(QMessageBox::Icon icon, const QString& caption, const QString& text,
     // read as markup.
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(defaultButton);
+    // Plain buttons, as in every dialog of the program (some styles give them icons).
+    for (QAbstractButton* button : box.buttons())
+        button->setIcon(QIcon());
+    // Without an icon the text starts at the box's margin: Qt keeps an indent there that
+    // only makes sense beside an icon.
+    if (icon == QMessageBox::NoIcon) DropIndent(box);
     box.setWindowModality(Qt::ApplicationModal);
     return box.exec();
 }
@@ -184,7 +214,7 @@ ComboBox::ComboBox(QWidget* parent) : QComboBox(parent) {
     // already set then).
     connect(this, &QComboBox::activated, this, [this](int i) {
         index_ = i;
-        if (lineEdit()->text() != itemText(i)) SetText(itemText(i));
+        SetText(itemText(i)); // shown from its start
         emit Chosen();
     });
 }
@@ -227,7 +257,7 @@ QString ComboBox::Text() const {
 
 void ComboBox::SetText(const QString& text) {
     const QSignalBlocker block(this);
-    lineEdit()->setText(text);
+    SetLineText(lineEdit(), text);
 }
 
 void ComboBox::SetItemIndex(int i) {
@@ -236,7 +266,7 @@ void ComboBox::SetItemIndex(int i) {
     if (i >= 0) {
         const QSignalBlocker block(this);
         setCurrentIndex(i);
-        lineEdit()->setText(itemText(i));
+        SetLineText(lineEdit(), itemText(i));
     } else {
         SyncQtIndex();
     }
@@ -277,6 +307,26 @@ QStringList MemoLines(const QPlainTextEdit* memo) {
 
 // ---- File dialogs ----
 
+namespace {
+// Qt's dialog opens narrower than its columns: names of places and file sizes come out cut
+// ("Ком…", "109…tes"). It opens wide enough, the size, type and date columns fit their
+// contents, the names take the rest, and the list of places is wide enough for its names.
+void ShowColumns(QFileDialog* dialog) {
+    const QFontMetrics metrics(dialog->font());
+    const int em = metrics.horizontalAdvance(QChar('M'));
+    dialog->resize(80 * em, 44 * em);
+    if (auto* files = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = files->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+    if (auto* splitter = dialog->findChild<QSplitter*>(QStringLiteral("splitter")))
+        splitter->setSizes({12 * em, 68 * em});
+}
+} // namespace
+
 FileDialog::FileDialog(QWidget* owner, Kind kind) : dialog_(new QFileDialog(owner)) {
     dialog_->setOption(QFileDialog::DontUseNativeDialog);
     dialog_->setOption(QFileDialog::DontConfirmOverwrite);
@@ -289,6 +339,7 @@ FileDialog::FileDialog(QWidget* owner, Kind kind) : dialog_(new QFileDialog(owne
         dialog_->setFileMode(QFileDialog::AnyFile);
     }
     dialog_->setWindowModality(Qt::ApplicationModal);
+    ShowColumns(dialog_);
 }
 
 namespace {
@@ -384,6 +435,11 @@ BusyCursor::~BusyCursor() {
 void SetHint(QWidget* w, const QString& hint) {
     w->setToolTip(hint);
     w->setAccessibleName(hint);
+}
+
+void SetLineText(QLineEdit* edit, const QString& text) {
+    edit->setText(text);
+    edit->setCursorPosition(0);
 }
 
 QLineEdit* NewLineEdit(QWidget* parent, const QString& text) {

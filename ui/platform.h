@@ -18,7 +18,8 @@
 //    (signal Chosen) only when the user chooses an entry with the mouse or the arrow keys.
 //  - List box and memo helpers: bulk filling, "the selected line".
 //  - FileDialog: the file-open or file-save dialog of a window, Qt's own dialog with a filter in
-//    the "description|pattern" form, opening with the name last chosen in it.
+//    the "description|pattern" form, opening with the name last chosen in it, wide enough for
+//    its columns.
 //  - Help: HelpDir, its computation from the executable's path, and OpenHelpPage.
 //  - BusyCursor for long commands; SetHint for a control's hint.
 //
@@ -66,6 +67,7 @@ void SetupApplication(QApplication& app);
 
 // ---- Message boxes (no owner window, modal for the whole application) ----
 
+// Every box: plain buttons (no icons on them); without an icon the text starts at the margin.
 // Input refused: caption "Ошибка!", the text, OK; no icon.
 void ShowError(const QString& text);
 // Question: caption "Внимание!", the text, Yes and No with Yes the default; no icon.
@@ -95,8 +97,8 @@ void OnEvent(Sender* sender, Signal signal, Receiver* context, std::function<voi
 
 // ---- Dialogs ----
 
-// Base of every dialog window: top-level (no owner), fixed-size frame (title, close box, no
-// help button), centred on the screen each time it is shown.
+// Base of every dialog window: top-level (with a parent, kept above it), fixed-size frame (title,
+// close box, no help button), centred on the screen each time it is shown.
 class Dialog : public QDialog {
     Q_OBJECT
   public:
@@ -229,6 +231,10 @@ class BusyCursor {
 
 // A control's hint: its tool tip and its accessible name.
 void SetHint(QWidget* w, const QString& hint);
+
+// Puts text into a single-line field shown from its start (setText alone leaves the cursor,
+// and so the view of a long text, at its end).
+void SetLineText(QLineEdit* edit, const QString& text);
 
 // A single-line edit without Qt's default limit of 32767 characters: a name, value or question
 // of any length read from a file must not be cut short when it passes through a field.

@@ -249,25 +249,30 @@ class ConsultTest : public QObject {
     }
 
     // The result dialog closes by OK, Enter or its close box; Escape does nothing there; Tab
-    // in the values field moves on to OK instead of typing a tab.
+    // in the values field moves on to OK instead of typing a tab. A long goal is shown from
+    // its start.
     void ResultDialogKeys() {
         bool afterEscape = false;
         QWidget* afterTab = nullptr;
+        int goalCursor = -1;
         auto* values = test::Find<QPlainTextEdit>(Itog, "Memo1");
+        auto* goal = test::Find<QLineEdit>(Itog, "Edit1");
         test::ModalScript script({{"Консультация", [&](QWidget*) {
+                                       goalCursor = goal->cursorPosition();
                                        QTest::keyClick(Itog, Qt::Key_Escape);
                                        afterEscape = Itog->isVisible();
                                        values->setFocus();
                                        QTest::keyClick(values, Qt::Key_Tab);
                                        afterTab = QApplication::focusWidget();
-                                       QTest::keyClick(test::Find<QLineEdit>(Itog, "Edit1"),
-                                                       Qt::Key_Return);
+                                       QTest::keyClick(goal, Qt::Key_Return);
                                    }}});
-        Itog->Show(W("прогулка"), {W("да (80%)")});
+        Itog->Show(W("прогулка") + std::string(100, 'x'), {W("да (80%)")});
         QVERIFY2(script.Done(), qPrintable(script.Failure()));
         QVERIFY(afterEscape);
         QCOMPARE(afterTab, static_cast<QWidget*>(test::Find<QPushButton>(Itog, "OKBtn")));
         QCOMPARE(ui::MemoLines(values), QStringList({"да (80%)"}));
+        QCOMPARE(goal->text().size(), 108);
+        QCOMPARE(goalCursor, 0);
         QVERIFY(!Itog->isVisible());
     }
 

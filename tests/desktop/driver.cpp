@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -68,6 +70,12 @@ Step Box(const QString& caption, BoxSeen* seen, QMessageBox::StandardButton answ
                     seen->buttons = box->standardButtons();
                     seen->defaultButton = box->standardButton(box->defaultButton());
                     seen->format = box->textFormat();
+                    seen->plainButtons = true;
+                    for (const QAbstractButton* b : box->buttons())
+                        if (!b->icon().isNull()) seen->plainButtons = false;
+                    if (const auto* label = box->findChild<QLabel*>("qt_msgbox_label"))
+                        seen->textIndent =
+                            label->geometry().left() - box->layout()->contentsMargins().left();
                 }
                 if (QAbstractButton* button = box->button(answer))
                     QTest::mouseClick(button, Qt::LeftButton);

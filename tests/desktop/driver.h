@@ -54,6 +54,8 @@ struct BoxSeen {
     QMessageBox::StandardButtons buttons;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     Qt::TextFormat format = Qt::AutoText;
+    bool plainButtons = false; // no button carries an icon
+    int textIndent = -1;       // from the box's left margin to the text
 };
 // A step that records the message box with caption into seen and presses answer.
 Step Box(const QString& caption, BoxSeen* seen = nullptr,

@@ -90,6 +90,9 @@ class FactsTest : public QObject {
         Form1->show();
         OpenAddDialog();
         QVERIFY(QTest::qWaitForWindowExposed(AddDlg));
+        // Modeless, it stays above the main window while it is open.
+        QVERIFY(AddDlg->windowHandle());
+        QCOMPARE(AddDlg->windowHandle()->transientParent(), Form1->windowHandle());
         QCOMPARE(AddDlg->focusWidget(), AddButton("OKBtn"));
         for (QWidget* next : {static_cast<QWidget*>(AddButton("CancelBtn")),
                               static_cast<QWidget*>(AddField("AddEdit1")),
@@ -112,10 +115,13 @@ class FactsTest : public QObject {
         QCOMPARE(AddField("AddEdit3")->text(), QStringLiteral("0"));
         // Modeless: the main window stays usable while the dialog is up.
         QVERIFY(!QApplication::activeModalWidget());
-        // An empty facts tab proposes a new object with all of its certainty.
-        Form1->ComboBox1->SetText(QStringLiteral("нет такого"));
+        // An empty facts tab proposes a new object with all of its certainty; a long name is
+        // shown from its start.
+        const QString unknown = QStringLiteral("нет такого ") + QString(100, 'x');
+        Form1->ComboBox1->SetText(unknown);
         OpenAddDialog();
-        QCOMPARE(AddField("AddEdit1")->text(), QStringLiteral("нет такого"));
+        QCOMPARE(AddField("AddEdit1")->text(), unknown);
+        QCOMPARE(AddField("AddEdit1")->cursorPosition(), 0);
         QCOMPARE(AddField("AddEdit3")->text(), QStringLiteral("100"));
     }
 

@@ -240,6 +240,22 @@ class MainWindowTest : public QObject {
         QVERIFY(Form1->Memo1->document()->firstBlock().layout()->lineCount() > 1);
     }
 
+    // Long names and questions are shown from their start in the rule name box, the object
+    // boxes and the question field.
+    void LongTextsShownFromTheirStart() {
+        const std::string rule(150, 'r'), obj(150, 'o'), question(150, 'q');
+        kb::AppendRule(MakeRule(rule.c_str(), {{"a", "1"}}, {}));
+        kb::SetQuestion(obj, question);
+        Form1->show();
+        Form1->RefReshR();
+        Form1->RefReshCB();
+        for (QLineEdit* field : {Form1->SelRule->lineEdit(), Form1->ComboBox1->lineEdit(),
+                                 Form1->ComboBox2->lineEdit(), Form1->Edit2}) {
+            QCOMPARE(field->text().size(), 150);
+            QCOMPARE(field->cursorPosition(), 0);
+        }
+    }
+
     void RefReshCBAndM() {
         // An empty table leaves the texts of both boxes as they are.
         Form1->ComboBox1->SetText("кот");

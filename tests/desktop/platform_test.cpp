@@ -8,20 +8,45 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 using namespace kb::literals;
 
+namespace {
+// A style that puts icons on dialog buttons, as some desktops' styles do.
+class ButtonIconsStyle : public QProxyStyle {
+  public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons) return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+} // namespace
+
 class PlatformTest : public QObject {
     Q_OBJECT
   private slots:
-    void initTestCase() { ui::SetupApplication(*qApp); }
+    void initTestCase() {
+        // Qt's file dialog keeps its column widths in the user's settings: a test starts from
+        // none.
+        QVERIFY(settings_.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_.path());
+        ui::SetupApplication(*qApp);
+    }
 
     void TextsCrossInWindows1251() {
         QCOMPARE(ui::FromQ(QStringLiteral("Цель: кот")), "Цель: кот"_w);
@@ -93,6 +118,9 @@ class PlatformTest : public QObject {
     }
 
     void MessageBoxes() {
+        // Under a style that gives dialog buttons icons, the boxes' buttons stay plain.
+        const QString styleName = QApplication::style()->name();
+        QApplication::setStyle(new ButtonIconsStyle(styleName));
         test::BoxSeen error, question, no, topLevel;
         bool yes = false, answeredNo = true;
         test::ModalScript script(
@@ -115,6 +143,13 @@ class PlatformTest : public QObject {
         QCOMPARE(question.defaultButton, QMessageBox::Yes);
         QVERIFY(yes);
         QVERIFY(!answeredNo);
+        for (const test::BoxSeen* seen : {&error, &question, &no, &topLevel})
+            QVERIFY2(seen->plainButtons, qPrintable(seen->caption));
+        // Without an icon the text starts at the margin, with no room kept for an icon.
+        QCOMPARE(error.textIndent, 0);
+        QCOMPARE(question.textIndent, 0);
+        QVERIFY(topLevel.textIndent >= 32); // beside the error icon
+        QApplication::setStyle(styleName);
     }
 
     void QtButtonsSpeakRussian() {
@@ -214,6 +249,23 @@ class PlatformTest : public QObject {
         QTest::keyClick(&box, Qt::Key_Up);
         QCOMPARE(box.ItemIndex(), 0);
         QCOMPARE(box.Text(), QStringLiteral("a"));
+    }
+
+    // A long entry chosen, or a long text set, is shown from its start.
+    void ComboShowsLongTextsFromTheirStart() {
+        const QString first = QString(200, 'a') + "1", second = QString(200, 'b') + "2";
+        ui::ComboBox box;
+        box.AddItems({first, second});
+        box.show();
+        box.setFocus();
+        QTest::keyClick(&box, Qt::Key_Down);
+        QTest::keyClick(&box, Qt::Key_Down);
+        QCOMPARE(box.Text(), second);
+        QCOMPARE(box.lineEdit()->cursorPosition(), 0);
+        box.SetText(first);
+        QCOMPARE(box.lineEdit()->cursorPosition(), 0);
+        box.SetItemIndex(1);
+        QCOMPARE(box.lineEdit()->cursorPosition(), 0);
     }
 
     void ComboChoosingFromTheList() {
@@ -333,6 +385,51 @@ class PlatformTest : public QObject {
         QCOMPARE(offered, missing);
         QCOMPARE(open.FileName(), missing); // cancelling keeps the last chosen name
     }
+
+    // The dialog opens wide enough for its columns: the list of places shows its names, the
+    // size, type and date columns their contents, with no horizontal scrolling.
+    void FileDialogShowsItsColumns() {
+        QTemporaryDir dir;
+        QFile file(dir.filePath("погода.rul"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(109, 'x'));
+        file.close();
+        QWidget owner;
+        ui::FileDialog open(&owner, ui::FileDialog::Kind::Open);
+        open.SetFilter("Файл с правилами (*.rul)|*.rul");
+        open.SetFileName(file.fileName());
+        QList<int> shown, needed;
+        int placesShown = 0, placesNeeded = 0, scroll = -1;
+        test::ModalScript script(
+            {{"", [&](QWidget* w) {
+                  auto* files = w->findChild<QTreeView*>("treeView");
+                  auto* places = w->findChild<QListView*>("sidebar");
+                  QTest::qWaitFor(
+                      [files] { return files->model()->rowCount(files->rootIndex()) > 0; });
+                  QTest::qWait(50);
+                  for (int c = 1; c < files->header()->count(); ++c) {
+                      shown << files->header()->sectionSize(c);
+                      needed << static_cast<QAbstractItemView*>(files)->sizeHintForColumn(c);
+                  }
+                  scroll = files->horizontalScrollBar()->maximum();
+                  placesShown = places->viewport()->width();
+                  placesNeeded = places->sizeHintForColumn(0);
+                  qobject_cast<QDialog*>(w)->reject();
+              }}});
+        open.Execute();
+        QVERIFY2(script.Done(), qPrintable(script.Failure()));
+        QCOMPARE(shown.size(), 3);
+        for (int c = 0; c < shown.size(); ++c)
+            QVERIFY2(
+                shown[c] >= needed[c],
+                qPrintable(QString("column %1: %2 < %3").arg(c + 1).arg(shown[c]).arg(needed[c])));
+        QCOMPARE(scroll, 0);
+        QVERIFY2(placesShown >= placesNeeded,
+                 qPrintable(QString("places: %1 < %2").arg(placesShown).arg(placesNeeded)));
+    }
+
+  private:
+    QTemporaryDir settings_;
 };
 
 QTEST_MAIN(PlatformTest)

@@ -275,7 +275,7 @@ class RuleEditorTest : public QObject {
         QFETCH(int, nowSelected);
         std::vector<kb::Rule> rules;
         for (const QString& n : names)
-            rules.push_back(MakeRule(ui::FromQ(n), {{"a", "1"}}, {}));
+            rules.push_back(MakeRule(ui::FromQ(n), {{"a", "1"}}, {{"b", "2", 50}}));
         SetRules(rules, selected);
         QTest::mouseClick(Form1->DelRBtn, Qt::LeftButton);
         QStringList now;
@@ -287,6 +287,10 @@ class RuleEditorTest : public QObject {
         if (nowSelected >= 0) QCOMPARE(Form1->SelRule->Text(), left[nowSelected]);
         QCOMPARE(Form1->EdRBtn->isEnabled(), !left.isEmpty());
         QCOMPARE(Form1->DelRBtn->isEnabled(), !left.isEmpty());
+        // The fields show the selected rule, and nothing once the last rule is gone.
+        QCOMPARE(ui::MemoLines(Form1->Memo1), left.isEmpty() ? QStringList() : QStringList{"a=1"});
+        QCOMPARE(ui::MemoLines(Form1->Memo2),
+                 left.isEmpty() ? QStringList() : QStringList{"b=2 (50%)"});
     }
 
     void DeleteOfUnknownNameDoesNothing() {
