@@ -13,3 +13,8 @@ target_link_libraries(kbui PUBLIC kbcore Qt6::Widgets)
 add_executable(kbshell ${CMAKE_CURRENT_SOURCE_DIR}/app/kbshell.cpp)
 target_link_libraries(kbshell PRIVATE kbui)
 set_target_properties(kbshell PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
+# The desktop load of a rules file, timed beside kbconsult (bench/README.md).
+add_executable(desktop_load ${CMAKE_CURRENT_SOURCE_DIR}/bench/desktop_load.cpp)
+target_link_libraries(desktop_load PRIVATE kbui)
+set_target_properties(desktop_load PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

@@ -10,6 +10,7 @@
 
 #include "kb/text.h"
 #include "ui/grid.h"
+#include "ui/lists.h"
 #include "ui/platform.h"
 
 using namespace kb::literals;
@@ -69,6 +70,7 @@ TRulEdDlg::TRulEdDlg(QWidget* parent) : Dialog(parent) {
     panel->setFrameShadow(QFrame::Sunken);
     ComboBox1 = new ComboBox(panel);
     ComboBox1->setObjectName("ComboBox1");
+    ComboBox1->ShowList(RuleList);
     ComboBox1->setAccessibleName(ToQ("Имя правила"_w));
     auto* ifLabel = new QLabel(ToQ("Если:"_w), panel);
     SIf = MakeGrid({166, 150}, panel);
@@ -144,16 +146,8 @@ void TRulEdDlg::EditRule(std::int32_t r) {
 }
 
 void TRulEdDlg::FillNameBox(int selected, const QString& text) {
+    RuleList->Refresh();
     ComboBox1->Clear();
-    if (kb::RuleCount() == 0) {
-        ComboBox1->SetText(text);
-        return;
-    }
-    QStringList names;
-    names.reserve(kb::RuleCount());
-    for (std::int32_t k = 1; k <= kb::RuleCount(); ++k)
-        names << ToQ(kb::Rules(k).Name);
-    ComboBox1->AddItems(names);
     ComboBox1->SetItemIndex(selected);
     ComboBox1->SetText(text);
 }

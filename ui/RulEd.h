@@ -40,7 +40,7 @@ class TRulEdDlg : public ui::Dialog {
     // Fills the grids from a rule, one row per premise and per conclusion; a grid too short
     // for the rule grows so that nothing of the rule is lost.
     void ShowRule(const kb::Rule& rule);
-    // Lists the rule table in the name box, entry `selected` (0-based, -1: none) selected, and
+    // Shows the rule table in the name box, entry `selected` (0-based, -1: none) selected, and
     // puts text into the box.
     void FillNameBox(int selected, const QString& text);
     // Shows the editor modally until it closes.

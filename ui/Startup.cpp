@@ -8,10 +8,12 @@
 #include "ui/Unit3.h"
 #include "ui/Unit7.h"
 #include "ui/Unit8.h"
+#include "ui/lists.h"
 
 namespace ui {
 
 void CreateWindows() {
+    CreateLists();
     Form1 = new TForm1;
     AddDlg = new TAddDlg(Form1); // modeless: kept above the main window while open
     SelDlg = new TSelDlg;
@@ -41,6 +43,7 @@ void DestroyWindows() {
     SelDlg = nullptr;
     AddDlg = nullptr;
     Form1 = nullptr;
+    DestroyLists();
 }
 
 } // namespace ui

@@ -10,6 +10,7 @@
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
 #include "ui/Unit8.h"
+#include "ui/lists.h"
 
 #include <QAction>
 #include <QApplication>
@@ -202,6 +203,7 @@ void TForm1::BuildRulesTab() {
     auto* body = TabBody(TabLayout(TabSheet1, ToolBar1));
     SelRule = new ui::ComboBox(TabSheet1);
     SelRule->setObjectName("SelRule");
+    SelRule->ShowList(ui::RuleList);
     Memo1 = MakeMemo("Memo1", TabSheet1);
     Memo2 = MakeMemo("Memo2", TabSheet1);
     auto* nameLabel = MakeLabel(QStringLiteral("Имя правила"), TabSheet1);
@@ -252,6 +254,7 @@ void TForm1::BuildFactsTab() {
     auto* body = TabBody(TabLayout(TabSheet2, ToolBar2));
     ComboBox1 = new ui::ComboBox(TabSheet2);
     ComboBox1->setObjectName("ComboBox1");
+    ComboBox1->ShowList(ui::ObjectList);
     ListBox1 = new QListWidget(TabSheet2);
     ListBox1->setObjectName("ListBox1");
     ui::SetupListBox(ListBox1);
@@ -290,6 +293,7 @@ void TForm1::BuildQuestionsTab() {
     auto* body = TabBody(TabLayout(TabSheet3, ToolBar3));
     ComboBox2 = new ui::ComboBox(TabSheet3);
     ComboBox2->setObjectName("ComboBox2");
+    ComboBox2->ShowList(ui::ObjectList);
     Edit2 = ui::NewLineEdit(TabSheet3);
     Edit2->setObjectName("Edit2");
     AddQBtn = new QPushButton(QStringLiteral("It!"), TabSheet3);
@@ -367,6 +371,7 @@ void TForm1::RefReshR() {
     ui::BusyCursor busy;
     const QString text = SelRule->Text();
     const int index = SelRule->ItemIndex();
+    ui::RuleList->Refresh();
     SelRule->Clear();
     if (kb::RuleCount() == 0) {
         EdRBtn->setEnabled(false);
@@ -375,12 +380,7 @@ void TForm1::RefReshR() {
         Memo2->clear();
         return;
     }
-    QStringList names;
-    names.reserve(kb::RuleCount());
-    for (std::int32_t k = 1; k <= kb::RuleCount(); ++k)
-        names << ui::ToQ(kb::Rules(k).Name);
-    SelRule->AddItems(names);
-    SelRule->SetText(text.isEmpty() ? names.first() : text);
+    SelRule->SetText(text.isEmpty() ? ui::ToQ(kb::Rules(1).Name) : text);
     SelRule->SetItemIndex(text.isEmpty() ? 0 : index);
     EdRBtn->setEnabled(true);
     DelRBtn->setEnabled(true);
@@ -414,14 +414,9 @@ void TForm1::RefReshCB() {
     ui::BusyCursor busy;
     const QString text1 = ComboBox1->Text();
     const QString text2 = ComboBox2->Text();
+    ui::ObjectList->Refresh();
     ComboBox1->Clear();
     ComboBox2->Clear();
-    QStringList names;
-    names.reserve(kb::ObjCount());
-    for (std::int32_t k = 1; k <= kb::ObjCount(); ++k)
-        names << ui::ToQ(kb::Objs(k).Name);
-    ComboBox1->AddItems(names);
-    ComboBox2->AddItems(names);
     ComboBox1->SetText(text1);
     ComboBox2->SetText(text2);
     RefReshM();
@@ -473,6 +468,8 @@ void TForm1::ClearBtnClick() {
     QstFile.clear();
     kb::ClearRules();
     kb::ClearObjects();
+    ui::RuleList->Refresh();
+    ui::ObjectList->Refresh();
     ComboBox1->Clear();
     ComboBox2->Clear();
     SelRule->Clear();

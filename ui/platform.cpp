@@ -188,6 +188,29 @@ void CentreOnScreen(QWidget* w) {
     w->move(area.center() - QPoint(frame.width() / 2, frame.height() / 2));
 }
 
+// ---- Lists of texts held elsewhere ----
+
+TextList::TextList(std::function<int()> count, std::function<QString(int row)> text,
+                   QObject* parent)
+    : QAbstractListModel(parent), count_(std::move(count)), text_(std::move(text)),
+      rows_(count_()) {}
+
+void TextList::Refresh() {
+    beginResetModel();
+    rows_ = count_();
+    endResetModel();
+}
+
+int TextList::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : rows_;
+}
+
+QVariant TextList::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+    if (index.row() >= count_()) return QString();
+    return text_(index.row());
+}
+
 // ---- Combo box ----
 
 ComboBox::ComboBox(QWidget* parent) : QComboBox(parent) {
@@ -232,9 +255,35 @@ void ComboBox::SyncQtIndex() {
 
 void ComboBox::Clear() {
     const QSignalBlocker block(this);
-    clear();
+    if (ownEntries_) clear();
     index_ = -1;
     lineEdit()->clear();
+    SyncQtIndex();
+}
+
+void ComboBox::ShowList(TextList* list) {
+    {
+        const QSignalBlocker block(this);
+        const QString text = lineEdit()->text();
+        setModel(list);
+        lineEdit()->setText(text);
+    }
+    ownEntries_ = false;
+    index_ = -1;
+    SyncQtIndex();
+    // Connected after Qt's own handlers: these run last and put back what Qt's reset changed.
+    connect(list, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        keptText_ = lineEdit()->text();
+        keptCursor_ = lineEdit()->cursorPosition();
+    });
+    connect(list, &QAbstractItemModel::modelReset, this, [this] {
+        if (index_ >= count()) index_ = -1;
+        const QSignalBlocker blockBox(this);
+        const QSignalBlocker blockEdit(lineEdit());
+        setCurrentIndex(index_);
+        lineEdit()->setText(keptText_);
+        lineEdit()->setCursorPosition(keptCursor_);
+    });
 }
 
 void ComboBox::AddItem(const QString& text) {

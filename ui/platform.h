@@ -26,6 +26,7 @@
 // It knows nothing of the knowledge base or of any particular window.
 #pragma once
 
+#include <QAbstractListModel>
 #include <QComboBox>
 #include <QDialog>
 #include <QString>
@@ -122,6 +123,27 @@ class Dialog : public QDialog {
 // Moves w to the centre of its screen's available area.
 void CentreOnScreen(QWidget* w);
 
+// ---- Lists of texts held elsewhere ----
+
+// A read-only list whose rows are texts of a table held elsewhere: a view asks for the count
+// and for the texts of the rows it shows, nothing is copied. Refresh tells the views that the
+// table changed; until then they see the count of the last Refresh, and a row the table no
+// longer has reads as an empty text.
+class TextList : public QAbstractListModel {
+    Q_OBJECT
+  public:
+    TextList(std::function<int()> count, std::function<QString(int row)> text,
+             QObject* parent = nullptr);
+    void Refresh();
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+  private:
+    std::function<int()> count_;
+    std::function<QString(int)> text_;
+    int rows_ = 0;
+};
+
 // ---- Combo box ----
 
 // An editable combo box as the windows use it:
@@ -131,15 +153,19 @@ void CentreOnScreen(QWidget* w);
 //  - choosing an entry (mouse in the list, or the arrow keys) puts the entry's text into the
 //    box, selects it, then emits Chosen;
 //  - typing emits nothing and leaves no entry selected;
-//  - SetText changes only the text: the selected entry stays as it was.
+//  - SetText changes only the text: the selected entry stays as it was;
+//  - it may show a TextList instead of entries of its own (ShowList): the list's Refresh keeps
+//    the box's text and its selected entry (none when that row is gone).
 class ComboBox : public QComboBox {
     Q_OBJECT
   public:
     explicit ComboBox(QWidget* parent = nullptr);
 
-    void Clear(); // entries and text; no entry selected
+    void Clear(); // entries (of its own) and text; no entry selected
     void AddItem(const QString& text);
     void AddItems(const QStringList& texts); // one bulk insertion, fast for large lists
+    // Shows list's rows as the entries from now on (the box's own entries go).
+    void ShowList(TextList* list);
     int Count() const { return count(); }
 
     QString Text() const;
@@ -158,6 +184,9 @@ class ComboBox : public QComboBox {
   private:
     void SyncQtIndex(); // Qt's current index := index_, the text kept
     int index_ = -1;
+    bool ownEntries_ = true;
+    QString keptText_; // across a Refresh of the list shown
+    int keptCursor_ = 0;
 };
 
 // ---- List boxes and memos ----

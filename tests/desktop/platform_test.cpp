@@ -268,6 +268,46 @@ class PlatformTest : public QObject {
         QCOMPARE(box.lineEdit()->cursorPosition(), 0);
     }
 
+    // A box showing a list held elsewhere: its entries are the table's rows, read when shown;
+    // the list's Refresh keeps the box's text and selected entry, or drops the selection when
+    // its row is gone; choosing by the arrow keys works as with entries of its own.
+    void ComboShowsATextList() {
+        QStringList table{"a", "b", "c"};
+        ui::TextList list([&] { return static_cast<int>(table.size()); },
+                          [&](int row) { return table[row]; });
+        ui::ComboBox box, other;
+        box.ShowList(&list);
+        other.ShowList(&list);
+        QCOMPARE(test::Entries(&box), table);
+        QCOMPARE(box.ItemIndex(), -1);
+        QCOMPARE(box.Text(), QString());
+        box.SetItemIndex(2);
+        other.SetText("typed");
+        table << "d";
+        list.Refresh();
+        QCOMPARE(test::Entries(&box), table);
+        QCOMPARE(test::Entries(&other), table);
+        QCOMPARE(box.ItemIndex(), 2);
+        QCOMPARE(box.Text(), QStringLiteral("c"));
+        QCOMPARE(other.ItemIndex(), -1);
+        QCOMPARE(other.Text(), QStringLiteral("typed"));
+        box.show();
+        box.setFocus();
+        QTest::keyClick(&box, Qt::Key_Down);
+        QCOMPARE(box.ItemIndex(), 3);
+        QCOMPARE(box.Text(), QStringLiteral("d"));
+        // Rows the table no longer has read as empty until the next Refresh.
+        table = {"x"};
+        QCOMPARE(box.itemText(3), QString());
+        list.Refresh();
+        QCOMPARE(box.Count(), 1);
+        QCOMPARE(box.ItemIndex(), -1);
+        QCOMPARE(box.Text(), QStringLiteral("d"));
+        box.Clear();
+        QCOMPARE(box.Count(), 1); // the table's rows stay; the text goes
+        QCOMPARE(box.Text(), QString());
+    }
+
     void ComboChoosingFromTheList() {
         ui::ComboBox box;
         box.AddItems({"a", "b", "c"});
