@@ -73,6 +73,9 @@ LineReader::LineReader(const std::string& path) : path_(path) {
     }
     // A small file needs no megabyte of buffer (filling one costs more than reading the file).
     chunk_ = std::clamp<std::size_t>(static_cast<std::size_t>(st.st_size) + 1, 4096, kChunk);
+    // Room for a read and the unread end of the one before, so that the buffer is allocated once
+    // (unless a line is longer than that).
+    buf_.reserve(2 * chunk_);
 }
 
 LineReader::~LineReader() {
@@ -82,7 +85,7 @@ LineReader::~LineReader() {
 bool LineReader::Fill() {
     if (eof_) return false;
     if (pos_ > 0) { // keep only the unread bytes
-        buf_.erase(0, pos_);
+        buf_.erase(buf_.begin(), buf_.begin() + static_cast<std::ptrdiff_t>(pos_));
         pos_ = 0;
     }
     const std::size_t old = buf_.size();
@@ -130,7 +133,7 @@ bool LineReader::ReadLine(std::string& line) {
     const std::size_t end = static_cast<std::size_t>(lf - buf_.data());
     // The usual CR LF: the CR is left out at once; any other CR is removed after.
     const bool crlf = end > pos_ && buf_[end - 1] == '\r';
-    line.assign(buf_, pos_, end - pos_ - (crlf ? 1 : 0));
+    line.assign(buf_.data() + pos_, end - pos_ - (crlf ? 1 : 0));
     if (line.find('\r') != std::string::npos) std::erase(line, '\r');
     pos_ = end < buf_.size() ? end + 1 : end;
     return true;

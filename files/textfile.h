@@ -8,6 +8,8 @@
 // renames it over the target only when everything is written. It knows nothing of the formats.
 #pragma once
 
+#include "kb/hugemem.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -38,7 +40,7 @@ class LineReader {
     int fd_ = -1;
     std::string path_;
     std::size_t chunk_ = 0; // bytes asked for per read: the file's size, within 4 KiB..1 MiB
-    std::string buf_;
+    BigVector<char> buf_;
     std::size_t pos_ = 0;
     bool eof_ = false;
 };

@@ -8,7 +8,7 @@
 namespace kb {
 
 void ExplanationLines::clear() {
-    entries_ = {};
+    entries_.clear();
 }
 
 std::string ExplanationLines::operator[](std::size_t k) const {

@@ -11,11 +11,11 @@
 #pragma once
 
 #include "inference/search_events.h"
+#include "kb/chunked.h"
 #include "kb/name.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -79,7 +79,7 @@ class ExplanationLines final : public SearchListener {
         entries_.push_back(Entry{kind, a, b, cf});
     }
     void PremiseUsed(std::int32_t rule, std::int32_t premise, std::int32_t cf);
-    std::deque<Entry> entries_; // grows without copying what it holds
+    Chunked<Entry> entries_; // grows without copying what it holds
 };
 
 } // namespace kb

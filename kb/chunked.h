@@ -3,27 +3,35 @@
 // Unlike a vector it never moves its records as it grows: a million-record table is written
 // once instead of being copied into blocks twice, four times, ... its size, which would touch
 // (and fault in) about twice the memory the records take and hold the old and new copies at
-// once. A record keeps its address until it is erased or the table cleared.
-// Only what the tables use is here: append, index, erase one record, clear.
+// once. A record keeps its address until it is erased or the table cleared. The blocks come
+// from the tables' memory (kb/hugemem.h).
+// Only what the tables use is here: append, grow, index, erase one record, clear.
 #pragma once
 
+#include "kb/hugemem.h"
+
 #include <cstddef>
-#include <memory>
+#include <new>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
-#include <vector>
 
 namespace kb {
 
 template <class T> class Chunked {
+    static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+
   public:
     constexpr Chunked() = default;
+    Chunked(const Chunked&) = delete;
+    Chunked& operator=(const Chunked&) = delete;
+    ~Chunked() { clear(); }
 
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
 
-    T& operator[](std::size_t i) { return chunks_[i >> kShift][i & kMask]; }
-    const T& operator[](std::size_t i) const { return chunks_[i >> kShift][i & kMask]; }
+    T& operator[](std::size_t i) { return *Place(i); }
+    const T& operator[](std::size_t i) const { return *Place(i); }
     T& at(std::size_t i) {
         Check(i);
         return (*this)[i];
@@ -34,8 +42,15 @@ template <class T> class Chunked {
     }
 
     void push_back(T item) {
-        if ((size_ >> kShift) == chunks_.size()) chunks_.push_back(std::make_unique<T[]>(kChunk));
-        (*this)[size_++] = std::move(item);
+        if ((size_ >> kShift) == chunks_.size()) AddChunk();
+        new (Place(size_)) T(std::move(item));
+        ++size_;
+    }
+
+    // Appends empty records up to n; a table of n records or more is left as it is.
+    void grow_to(std::size_t n) {
+        while (size_ < n)
+            push_back(T());
     }
 
     // Removes record i; the ones after it move down by one.
@@ -43,12 +58,16 @@ template <class T> class Chunked {
         Check(i);
         for (; i + 1 < size_; ++i)
             (*this)[i] = std::move((*this)[i + 1]);
-        (*this)[--size_] = T();
+        (*this)[--size_].~T();
     }
 
     // Empties the table and gives its memory back.
     void clear() {
-        std::vector<std::unique_ptr<T[]>>().swap(chunks_);
+        for (std::size_t i = 0; i < size_; ++i)
+            (*this)[i].~T();
+        for (T* chunk : chunks_)
+            BigFree(chunk, kChunk * sizeof(T));
+        BigVector<T*>().swap(chunks_);
         size_ = 0;
     }
 
@@ -56,10 +75,22 @@ template <class T> class Chunked {
     static constexpr std::size_t kShift = 10;
     static constexpr std::size_t kChunk = std::size_t{1} << kShift;
     static constexpr std::size_t kMask = kChunk - 1;
+    T* Place(std::size_t i) const { return chunks_[i >> kShift] + (i & kMask); }
     void Check(std::size_t i) const {
         if (i >= size_) throw std::out_of_range("Chunked::at");
     }
-    std::vector<std::unique_ptr<T[]>> chunks_;
+    // Room for kChunk records, made as they are appended: a small table then touches only the
+    // memory its records take.
+    void AddChunk() {
+        T* chunk = static_cast<T*>(BigAllocate(kChunk * sizeof(T)));
+        try {
+            chunks_.push_back(chunk);
+        } catch (...) {
+            BigFree(chunk, kChunk * sizeof(T));
+            throw;
+        }
+    }
+    BigVector<T*> chunks_;
     std::size_t size_ = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include "kb/chunked.h"
 #include "kb/forever.h"
+#include "kb/hugemem.h"
 #include "kb/mix.h"
 
 #include <algorithm>
@@ -34,7 +35,7 @@ class KeySet {
         return static_cast<std::size_t>(Mix64(key)) & Mask();
     }
     void Grow() {
-        std::vector<std::uint64_t> old(std::max<std::size_t>(1024, slots_.size() * 2));
+        BigVector<std::uint64_t> old(std::max<std::size_t>(1024, slots_.size() * 2));
         old.swap(slots_);
         for (std::uint64_t key : old) {
             if (key == 0) continue;
@@ -44,7 +45,7 @@ class KeySet {
             slots_[k] = key;
         }
     }
-    std::vector<std::uint64_t> slots_; // a power of two in size, at most half full; 0: empty
+    BigVector<std::uint64_t> slots_; // a power of two in size, at most half full; 0: empty
     std::size_t used_ = 0;
 };
 
@@ -52,7 +53,7 @@ class KeySet {
 // tables are never destroyed (kb/forever.h).
 constinit Forever<Chunked<Obj>> objsStore;
 Chunked<Obj>& objs = objsStore.value; // object i is objs[i - 1]
-std::vector<std::uint32_t> cfSums;    // running sum of each object's Cf (mod 2^32)
+Chunked<std::uint32_t> cfSums;        // running sum of each object's Cf (mod 2^32)
 
 // What is kept per name number (the array may be shorter than the count of names): the object
 // of that name, and the first admissible values registered for it, so that registering a
@@ -62,7 +63,7 @@ struct NameRec {
     std::int32_t obj = 0; // 0: no object of this name
     std::uint32_t legs[3] = {kNone, kNone, kNone};
 };
-std::vector<NameRec> nameRecs;
+Chunked<NameRec> nameRecs;
 KeySet legsRegistered; // object index << 32 | value's name number, past a record's first three
 
 // The rule table and, for each name, the rules that conclude about it (ascending, each rule
@@ -70,8 +71,8 @@ KeySet legsRegistered; // object index << 32 | value's name number, past a recor
 // first use after any change.
 constinit Forever<Chunked<Rule>> rulesStore;
 Chunked<Rule>& rules = rulesStore.value; // rule r is rules[r - 1]
-std::vector<std::uint32_t> concludedFrom;
-std::vector<std::int32_t> concludedBy;
+BigVector<std::uint32_t> concludedFrom;
+BigVector<std::int32_t> concludedBy;
 bool concludersValid = false;
 // Rules 1..registeredRules have had their premise values registered, and no object has been
 // removed since: registering them again would change nothing.
@@ -84,7 +85,7 @@ Obj& Object(std::int32_t i) {
 void BuildConcludersIndex() {
     const std::uint32_t names = Name::Count();
     // Counted per name, a rule concluding twice about one name once: lastRule remembers the last.
-    std::vector<std::int32_t> lastRule(names, 0);
+    BigVector<std::int32_t> lastRule(names, 0);
     concludedFrom.assign(names + 1, 0);
     for (std::int32_t r = 1; r <= RuleCount(); ++r)
         for (const Con& c : rules[r - 1].Cons)
@@ -95,7 +96,7 @@ void BuildConcludersIndex() {
     for (std::uint32_t n = 0; n < names; ++n)
         concludedFrom[n + 1] += concludedFrom[n];
     concludedBy.assign(concludedFrom[names], 0);
-    std::vector<std::uint32_t> next(concludedFrom.begin(), concludedFrom.end() - 1);
+    BigVector<std::uint32_t> next(concludedFrom.begin(), concludedFrom.end() - 1);
     std::fill(lastRule.begin(), lastRule.end(), 0);
     for (std::int32_t r = 1; r <= RuleCount(); ++r)
         for (const Con& c : rules[r - 1].Cons)
@@ -112,7 +113,7 @@ std::int32_t CreateObj(Name name) {
     o.Name = name.str();
     objs.push_back(std::move(o));
     cfSums.push_back(0);
-    if (nameRecs.size() <= name.id()) nameRecs.resize(std::max(Name::Count(), name.id() + 1));
+    nameRecs.grow_to(std::max(Name::Count(), name.id() + 1));
     nameRecs[name.id()].obj = ObjCount();
     return ObjCount();
 }
@@ -231,8 +232,8 @@ void SetQuestion(Name name, std::string text) {
 
 void ClearObjects() {
     objs.clear();
-    cfSums = {};
-    nameRecs = {};
+    cfSums.clear();
+    nameRecs.clear();
     legsRegistered.Clear();
     registeredRules = 0;
 }

@@ -1,12 +1,13 @@
 #include "kb/name.h"
 
+#include "kb/chunked.h"
 #include "kb/forever.h"
+#include "kb/hugemem.h"
 #include "kb/mix.h"
 
 #include <algorithm>
 #include <cstring>
 #include <functional>
-#include <vector>
 
 namespace kb {
 
@@ -32,11 +33,11 @@ struct Slot {
     Key key() const { return Key{w0, w1}; }
 };
 
-constinit Forever<std::vector<std::string>> textsStore;
-std::vector<std::string>& texts = textsStore.value;
-std::vector<char> packed;        // every text but the empty one, back to back
-std::vector<std::uint64_t> ends; // text id ends at packed[ends[id]] (ends[0] = 0)
-std::vector<Slot> slots;         // a power of two in size, at most half full
+constinit Forever<Chunked<std::string>> textsStore;
+Chunked<std::string>& texts = textsStore.value;
+BigVector<char> packed;      // every text but the empty one, back to back
+Chunked<std::uint64_t> ends; // text id ends at packed[ends[id]] (ends[0] = 0)
+BigVector<Slot> slots;       // a power of two in size, at most half full
 static_assert(sizeof(Slot) == 16);
 
 Key KeyOf(std::string_view text) {
@@ -78,7 +79,7 @@ void Place(Slot slot) {
 }
 
 void Grow() {
-    std::vector<Slot> old(std::max<std::size_t>(1024, slots.size() * 2));
+    BigVector<Slot> old(std::max<std::size_t>(1024, slots.size() * 2));
     old.swap(slots);
     for (const Slot& s : old)
         if (s.id != 0) Place(s);
@@ -96,8 +97,9 @@ std::uint32_t Lookup(std::string_view text, Key key, std::size_t& k) {
 
 void EnsureEmptyText() {
     if (texts.empty()) {
-        texts.emplace_back();
-        ends.assign(1, 0);
+        texts.push_back(std::string());
+        ends.clear();
+        ends.push_back(0);
     }
 }
 
@@ -112,7 +114,7 @@ Name::Name(std::string_view text) {
     id_ = Lookup(text, key, k);
     if (id_ != 0) return;
     id_ = static_cast<std::uint32_t>(texts.size());
-    texts.emplace_back(text);
+    texts.push_back(std::string(text));
     packed.insert(packed.end(), text.begin(), text.end());
     ends.push_back(packed.size());
     slots[k] = Slot{key.w0, key.w1, id_};
@@ -144,9 +146,9 @@ std::uint32_t Name::Count() {
 }
 
 void ForgetNames() {
-    texts = {};
+    texts.clear();
     packed = {};
-    ends = {};
+    ends.clear();
     slots = {};
 }
 
