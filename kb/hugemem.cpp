@@ -16,8 +16,9 @@ constexpr std::size_t kReserve = std::size_t{64} << 30;
 constexpr std::size_t kArenaFrom = 4 << 10;
 // The arena's first bytes stay on ordinary pages: the tables of a base of up to a few thousand
 // rules fit in them, and so take no more memory than on the heap (a huge page would hold 2 MiB
-// resident for a few kilobytes of records). Measured on the benchmark bases: 4 MiB keeps the
-// one-rule base's peak and makes 1e5-rule bases fault in huge pages for most of their tables.
+// resident for a few kilobytes of records). A one-rule base takes a few hundred kilobytes of the
+// arena, a 1e5-rule base 20-40 MB, most of it then on huge pages (with 8 or 12 MiB here instead
+// of 4 the 1e5 bases' peak memory stayed the same).
 constexpr std::size_t kHugeFrom = 4 * kMiB;
 // Pages are made writable (committed) this many bytes at a time.
 constexpr std::size_t kCommitStep = 16 * kMiB;
