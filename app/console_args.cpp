@@ -1,5 +1,7 @@
 #include "app/console_args.h"
 
+#include "files/filekind.h"
+
 #include <optional>
 #include <string_view>
 
@@ -34,22 +36,18 @@ const Option* FindOption(std::string_view word) {
     return nullptr;
 }
 
-char AsciiLower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// The kind of a file named without an option, by its extension (the part of the last path
-// component from its last "."), compared without regard to case.
+// The kind of a file named without an option, by its extension.
 std::optional<Item::Kind> KindByExtension(std::string_view path) {
-    std::string_view base = path.substr(path.rfind('/') + 1); // npos + 1 == 0
-    auto dot = base.rfind('.');
-    if (dot == std::string_view::npos) return std::nullopt;
-    std::string ext;
-    for (char c : base.substr(dot))
-        ext.push_back(AsciiLower(c));
-    if (ext == ".rul") return Item::Kind::Rules;
-    if (ext == ".fct") return Item::Kind::Facts;
-    if (ext == ".qst") return Item::Kind::Questions;
+    const auto kind = kb::KbFileByExtension(path);
+    if (!kind) return std::nullopt;
+    switch (*kind) {
+    case kb::KbFile::Rules:
+        return Item::Kind::Rules;
+    case kb::KbFile::Facts:
+        return Item::Kind::Facts;
+    case kb::KbFile::Questions:
+        return Item::Kind::Questions;
+    }
     return std::nullopt;
 }
 
@@ -65,6 +63,10 @@ Args ParseArgs(int argc, const char* const* argv) {
         const std::string_view word = argv[i];
         if (word == "-h" || word == "--help") {
             args.help = true;
+            return args;
+        }
+        if (word == "--version") {
+            args.version = true;
             return args;
         }
         if (!word.starts_with("-")) {
@@ -122,6 +124,7 @@ const char* Usage() {
            "  --save-questions ФАЙЛ  записать все вопросы в файл\n"
            "  --clear-facts          удалить все факты\n"
            "  -h, --help             показать эту справку и выйти, ничего не выполняя\n"
+           "  --version              показать номер версии и выйти\n"
            "\n"
            "Вопрос и допустимые значения выводятся в стандартный поток ошибок, ответ -\n"
            "одна строка. Пустая строка не принимается; конец ввода - пустой ответ.\n"

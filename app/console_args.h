@@ -30,8 +30,9 @@ struct Item {
 
 struct Args {
     std::vector<Item> items;
-    bool help = false; // -h or --help was met (parsing stops there)
-    std::string error; // a usage error (UTF-8), empty when the command line is sound
+    bool help = false;    // -h or --help was met (parsing stops there)
+    bool version = false; // --version was met (parsing stops there)
+    std::string error;    // a usage error (UTF-8), empty when the command line is sound
 };
 
 Args ParseArgs(int argc, const char* const* argv);

@@ -124,6 +124,10 @@ int Run(int argc, const char* const* argv) {
         std::fputs(Usage(), stdout);
         return Finish(kOk);
     }
+    if (args.version) {
+        std::fputs("kbconsult " KB_VERSION "\n", stdout);
+        return Finish(kOk);
+    }
     return Finish(CarryOutAll(args.items));
 }
 

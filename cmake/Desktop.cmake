@@ -13,6 +13,7 @@ target_link_libraries(kbui PUBLIC kbcore Qt6::Widgets)
 add_executable(kbshell ${CMAKE_CURRENT_SOURCE_DIR}/app/kbshell.cpp)
 target_link_libraries(kbshell PRIVATE kbui)
 set_target_properties(kbshell PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+target_compile_definitions(kbshell PRIVATE KB_VERSION="${PROJECT_VERSION}")
 
 # The desktop load of a rules file, timed beside kbconsult (bench/README.md).
 add_executable(desktop_load ${CMAKE_CURRENT_SOURCE_DIR}/bench/desktop_load.cpp)

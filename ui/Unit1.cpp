@@ -1,6 +1,7 @@
 #include "ui/Unit1.h"
 
 #include "files/factsfile.h"
+#include "files/filekind.h"
 #include "files/rulesfile.h"
 #include "inference/engine.h"
 #include "kb/kb.h"
@@ -15,14 +16,19 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -91,6 +97,7 @@ TForm1::TForm1()
     SetTabOrder();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     ClearBtn->setFocus();
+    setAcceptDrops(true);
     FormCreate();
 }
 
@@ -518,13 +525,29 @@ const FileKind kQuestions{&TForm1::QstFile,
 
 // The file is appended to what is loaded; the name is remembered before the file is opened, so
 // it stays remembered when the reading fails.
+void LoadPath(TForm1& form, const FileKind& kind, const std::string& path) {
+    form.*kind.remembered = path;
+    ui::BusyCursor busy;
+    kind.read(path);
+    (form.*kind.refresh)();
+}
+
 void LoadFile(TForm1& form, const FileKind& kind) {
     form.OpenDialog.SetFilter(QString::fromUtf8(kind.filter));
     if (!form.OpenDialog.Execute()) return;
-    form.*kind.remembered = form.OpenDialog.Path();
-    ui::BusyCursor busy;
-    kind.read(form.*kind.remembered);
-    (form.*kind.refresh)();
+    LoadPath(form, kind, form.OpenDialog.Path());
+}
+
+const FileKind& KindOf(kb::KbFile file) {
+    switch (file) {
+    case kb::KbFile::Rules:
+        return kRules;
+    case kb::KbFile::Facts:
+        return kFacts;
+    case kb::KbFile::Questions:
+        return kQuestions;
+    }
+    return kRules;
 }
 
 // Writes the whole table to the remembered file, asking for a name only when none is
@@ -574,6 +597,48 @@ void TForm1::SvQBtnClick() {
 }
 void TForm1::ToolButton15Click() {
     SaveFileAs(*this, kQuestions);
+}
+
+// ---- Opening files from outside ----
+
+void TForm1::OpenFiles(const QStringList& paths) {
+    ui::Guard([&] {
+        for (const QString& given : paths) {
+            // Remembered as the dialog gives it: a full path.
+            const std::string path = ui::PathFromQ(QFileInfo(given).absoluteFilePath());
+            const auto kind = kb::KbFileByExtension(path);
+            if (!kind)
+                throw kb::KbError("Неизвестный вид файла \""_w + ui::FromQ(given) +
+                                  "\": ожидается расширение .rul, .fct или .qst"_w);
+            LoadPath(*this, KindOf(*kind), path);
+        }
+    });
+}
+
+namespace {
+// The local files among a drag's URLs; empty when anything else is dragged.
+QStringList LocalFiles(const QMimeData* data) {
+    QStringList paths;
+    if (!data->hasUrls()) return paths;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile()) return {};
+        paths << url.toLocalFile();
+    }
+    return paths;
+}
+} // namespace
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    if (!LocalFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    const QStringList paths = LocalFiles(event->mimeData());
+    if (paths.isEmpty()) return;
+    event->acceptProposedAction();
+    // After the drop has ended: an error box shown inside the drop would hold the dragging
+    // program until it is closed.
+    QTimer::singleShot(0, this, [this, paths] { OpenFiles(paths); });
 }
 
 // ---- Help buttons of the tabs ----

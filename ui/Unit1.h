@@ -4,7 +4,8 @@
 // The window holds no knowledge of its own: its lists are views of the knowledge-base tables,
 // rebuilt by the refresh procedures RefReshR, SelRuleClick, RefReshCB and RefReshM after every
 // command that changed the tables. This unit also holds the nine file commands with the
-// remembered file names, the consultation command GoalBtnClick, the help commands and HelpDir.
+// remembered file names, the consultation command GoalBtnClick, the help commands and HelpDir,
+// and the opening of files from outside (the command line, a file dropped on the window).
 // The rule editor and the add-fact dialog live in their own units: the tool buttons here open
 // them through their entries (NewRule, EditRule, Open) and the add-fact dialog reports an added
 // fact back through FactAdded; no other window touches this window's controls.
@@ -120,6 +121,12 @@ class TForm1 : public QMainWindow {
     void SvQBtnClick();
     void ToolButton15Click();
 
+    // Opening files from outside: each path, in order, is loaded by its extension (".rul",
+    // ".fct", ".qst", in any case) as the kind's load command loads the file chosen in its
+    // dialog, its name remembered. The first error is shown by the top-level handler and the
+    // paths after it are not loaded.
+    void OpenFiles(const QStringList& paths);
+
     // ---- Help buttons of the tabs ----
     void ToolButton29Click();
     void ToolButton28Click();
@@ -137,6 +144,9 @@ class TForm1 : public QMainWindow {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    // Files dropped on the window are opened by OpenFiles.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     void BuildGoalArea(QWidget* client);

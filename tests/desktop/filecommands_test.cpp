@@ -11,11 +11,15 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -127,6 +131,94 @@ class FileCommandsTest : public QObject {
         QCOMPARE(Form1->FctFile, ui::PathFromQ(f));
         QCOMPARE(Form1->QstFile, ui::PathFromQ(q));
         QVERIFY(Form1->RulFile.empty());
+    }
+
+    // Files named on the command line: each loaded by its extension, in any case, its full
+    // path remembered as the load commands remember the chosen file, the lists refreshed.
+    void OpenFilesByExtension() {
+        QTemporaryDir dir;
+        test::WriteAll(dir.filePath("a.RUL"), QByteArray::fromStdString(W(kRulesFile)));
+        test::WriteAll(dir.filePath("b.Fct"),
+                       QByteArray::fromStdString(W("цвет=красный,кд=80\r\n")));
+        test::WriteAll(dir.filePath("c.qst"), QByteArray::fromStdString(W("цвет=Какой цвет?\r\n")));
+        const QString cwd = QDir::currentPath();
+        QDir::setCurrent(dir.path()); // relative names, as typed in a terminal
+        test::ModalScript none({});
+        Form1->OpenFiles({"a.RUL", "b.Fct", "c.qst"});
+        QDir::setCurrent(cwd);
+        QVERIFY2(none.Done(), qPrintable(none.Failure()));
+        QCOMPARE(Form1->RulFile, ui::PathFromQ(dir.filePath("a.RUL")));
+        QCOMPARE(Form1->FctFile, ui::PathFromQ(dir.filePath("b.Fct")));
+        QCOMPARE(Form1->QstFile, ui::PathFromQ(dir.filePath("c.qst")));
+        QCOMPARE(Form1->SelRule->Text(), QStringLiteral("1"));
+        QCOMPARE(ui::MemoLines(Form1->Memo1), QStringList({"погода=солнце"}));
+        QCOMPARE(Form1->ComboBox1->Text(), QStringLiteral("цвет"));
+        QCOMPARE(Form1->ListBox1->item(0)->text(), QStringLiteral("красный (80%)"));
+        QCOMPARE(Form1->Edit2->text(), QStringLiteral("Какой цвет?"));
+    }
+
+    // The first error is shown by the top-level handler and the files after it are not
+    // loaded; what came before stays. A missing file keeps its name, as the load command does.
+    void OpenFilesStopsAtTheFirstError_data() {
+        QTest::addColumn<QString>("bad");
+        QTest::addColumn<QString>("message");
+        QTest::addRow("unknown kind") << "notes.txt"
+                                      << "Неизвестный вид файла \"%1\": ожидается расширение "
+                                         ".rul, .fct или .qst.";
+        QTest::addRow("no extension") << "база"
+                                      << "Неизвестный вид файла \"%1\": ожидается "
+                                         "расширение .rul, .fct или .qst.";
+        QTest::addRow("missing") << "нет.fct"
+                                 << "File not found.";
+        QTest::addRow("bad certainty") << "bad.fct"
+                                       << "'x' is not a valid integer value.";
+    }
+    void OpenFilesStopsAtTheFirstError() {
+        QFETCH(QString, bad);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString good = dir.filePath("a.rul"), after = dir.filePath("z.qst");
+        test::WriteAll(good, QByteArray::fromStdString(W(kRulesFile)));
+        test::WriteAll(dir.filePath("bad.fct"), "a=b,kd=x\r\n");
+        test::WriteAll(after, QByteArray::fromStdString(W("цвет=Какой цвет?\r\n")));
+        test::BoxSeen error;
+        test::ModalScript script({test::Box(ui::AppTitle(), &error)});
+        Form1->OpenFiles({good, dir.filePath(bad), after});
+        QVERIFY2(script.Done(), qPrintable(script.Failure()));
+        QCOMPARE(error.text, message.contains("%1") ? message.arg(dir.filePath(bad)) : message);
+        QCOMPARE(kb::RuleCount(), 1);
+        QVERIFY(Form1->QstFile.empty());
+        QCOMPARE(kb::FindObj(W("цвет")), -1);
+        QCOMPARE(Form1->FctFile, bad.endsWith(".fct") ? ui::PathFromQ(dir.filePath(bad)) : "");
+    }
+
+    // Files dropped on the main window open as from the command line, once the drop is over;
+    // anything but local files is refused at the door.
+    void DroppedFilesOpen() {
+        QTemporaryDir dir;
+        const QString a = dir.filePath("a.rul"), q = dir.filePath("a.qst");
+        test::WriteAll(a, QByteArray::fromStdString(W(kRulesFile)));
+        test::WriteAll(q, QByteArray::fromStdString(W("цвет=Какой цвет?\r\n")));
+        QMimeData remote;
+        remote.setUrls({QUrl("https://example.org/a.rul")});
+        QDragEnterEvent refused(QPoint(10, 10), Qt::CopyAction, &remote, Qt::LeftButton,
+                                Qt::NoModifier);
+        QApplication::sendEvent(Form1, &refused);
+        QVERIFY(!refused.isAccepted());
+
+        QMimeData files;
+        files.setUrls({QUrl::fromLocalFile(a), QUrl::fromLocalFile(q)});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &files, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(Form1, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Form1, &drop);
+        QVERIFY(drop.isAccepted());
+        QTRY_COMPARE(kb::RuleCount(), 1);
+        QCOMPARE(Form1->RulFile, ui::PathFromQ(a));
+        QCOMPARE(Form1->QstFile, ui::PathFromQ(q));
+        QCOMPARE(Form1->SelRule->Text(), QStringLiteral("1"));
     }
 
     // The extension rule of each kind: a name without any "." gets the kind's extension; a

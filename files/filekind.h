@@ -1,0 +1,17 @@
+// The kind of a knowledge-base file told by its name: ".rul" rules, ".fct" facts, ".qst"
+// questions. Both programs open a file named on their command line (and the desktop one a file
+// dropped on its window) by this rule; it looks at the name only, never at the content.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace kb {
+
+enum class KbFile { Rules, Facts, Questions };
+
+// The kind by the extension of the last path component (from its last "."), compared without
+// regard to case; none for any other name.
+std::optional<KbFile> KbFileByExtension(std::string_view path);
+
+} // namespace kb
