@@ -76,6 +76,14 @@ if(TARGET kbshell)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 endif()
 
+# The installed tree, checked in a temporary prefix (tests/install_test.sh).
+if(TARGET kbshell)
+  add_test(NAME install
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/install_test.sh ${CMAKE_BINARY_DIR}
+                   ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_VERSION})
+  set_tests_properties(install PROPERTIES TIMEOUT 120)
+endif()
+
 # The Debian package: scripts/package.sh builds it (cmake --build ... --target package).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kbshell)

@@ -11,6 +11,7 @@ PACKAGES=(
   clang-14 libclang-rt-14-dev
   libbenchmark-dev
   fonts-dejavu-core
+  desktop-file-utils libxml2-utils man-db
 )
 
 missing=()
