@@ -9,7 +9,7 @@
 #   share/kbshell/examples             the example knowledge bases and their answers
 #   share/applications, share/mime/packages, share/icons/hicolor
 #                                      the menu entry, the three file types, the icon
-#   share/man/ru/man1, share/man/man1  the manual pages
+#   share/man/ru/man1, share/man/man1  the manual pages, Russian and English
 #   share/doc/kbshell                  copyright and changelog
 include(GNUInstallDirs)
 
@@ -77,7 +77,7 @@ if(TARGET kbshell)
 endif()
 
 # The installed tree, checked in a temporary prefix (tests/install_test.sh).
-if(TARGET kbshell)
+if(TARGET kbshell AND KB_TESTS)
   add_test(NAME install
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/install_test.sh ${CMAKE_BINARY_DIR}
                    ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_VERSION})
@@ -90,13 +90,15 @@ set(CPACK_PACKAGE_NAME kbshell)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "kbshell developers <kbshell@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "expert-system shell with rules and certainty factors")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "expert-system shell with rules and certainty factors
- A knowledge engineer writes production rules, facts and questions; a user
- names a goal, and the shell chains backwards through the rules, asks for
- what no rule supplies, carries certainty factors and explains its
- reasoning. The package holds the desktop program kbshell, the console
- program kbconsult, Russian help pages and example knowledge bases. All texts
- are Russian; knowledge-base files are Windows-1251 text.")
+set(CPACK_PACKAGE_DESCRIPTION "A knowledge engineer writes production rules, facts and questions; a user
+names a goal, and the shell chains backwards through the rules, asks for
+what no rule supplies, carries certainty factors and explains its
+reasoning. The package holds the desktop program kbshell, the console
+program kbconsult, Russian help pages and example knowledge bases. All texts
+are Russian; knowledge-base files are Windows-1251 text.")
+# What the programs use at run time without linking to it: Qt's Russian texts of the standard
+# buttons and dialogs, and xdg-open, which hands the help pages to the browser.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, xdg-utils")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
@@ -106,5 +108,4 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_BINARY_DIR})
 include(CPack)
