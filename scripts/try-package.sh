@@ -19,10 +19,18 @@ command -v debootstrap >/dev/null ||
   apt-get -o DPkg::Lock::Timeout=300 install -y --no-install-recommends debootstrap
 
 cleanup() {
-  for m in dev/pts dev proc sys; do umount "$root/$m" 2>/dev/null || true; done
-  [ "${KEEP:-0}" = 1 ] || rm -rf "$root"
+  for m in dev/pts dev proc sys; do
+    umount "$root/$m" 2>/dev/null || umount -l "$root/$m" 2>/dev/null || true
+  done
+  # Never delete through a mount that is still there (/dev is the host's own).
+  if grep -q " $root/" /proc/mounts; then
+    echo "still mounted under $root; not removed" >&2
+  elif [ "${KEEP:-0}" != 1 ]; then
+    rm -rf "$root"
+  fi
 }
 trap cleanup EXIT
+grep -q " $root/" /proc/mounts && { echo "something is mounted under $root" >&2; exit 1; }
 rm -rf "$root"
 echo "== debootstrap bookworm into $root"
 debootstrap --variant=minbase bookworm "$root" "$mirror" >"$root.debootstrap.log" 2>&1 ||
@@ -68,8 +76,9 @@ start() {
   done
   sleep 1
 }
-# error_box: the top-level handler's box has the program's name as its caption.
-error_box() { xdotool search --name '^kbshell$' >/dev/null 2>&1; }
+# error_box: the top-level handler's box has the program's name as its caption (Qt also keeps
+# a hidden window of that name).
+error_box() { xdotool search --onlyvisible --name '^kbshell$' >/dev/null 2>&1; }
 
 start /tmp/missing.rul
 [ -n "$win" ] || { echo "FAIL: no main window"; cat /tmp/kbshell.log; exit 1; }
