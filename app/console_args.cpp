@@ -28,6 +28,8 @@ constexpr Option kOptions[] = {
     {"", "--save-facts", true, Item::Kind::SaveFacts},
     {"", "--save-questions", true, Item::Kind::SaveQuestions},
     {"", "--clear-facts", false, Item::Kind::ClearFacts},
+    {"", "--check", false, Item::Kind::Check},
+    {"", "--needs", true, Item::Kind::Needs},
 };
 
 const Option* FindOption(std::string_view word) {

@@ -23,9 +23,11 @@ struct Item {
         SaveFacts,     // --save-facts
         SaveQuestions, // --save-questions
         ClearFacts,    // --clear-facts
+        Check,         // --check
+        Needs,         // --needs
     };
     Kind kind;
-    std::string arg; // the file or the goal (UTF-8, as typed); empty for -e, --clear-facts
+    std::string arg; // the file or the goal (UTF-8, as typed); empty for an item without one
 };
 
 struct Args {

@@ -1,5 +1,6 @@
 #include "app/console_asker.h"
 
+#include "analysis/report.h"
 #include "files/textfile.h"
 #include "inference/engine.h"
 #include "kb/text.h"
@@ -16,8 +17,13 @@
 
 namespace console {
 
+using namespace kb::literals;
+
 void PrintLine(std::FILE* to, std::string_view cp1251) {
-    std::string line = kb::Cp1251ToUtf8(cp1251);
+    PrintUtf8Line(to, kb::Cp1251ToUtf8(cp1251));
+}
+
+void PrintUtf8Line(std::FILE* to, std::string line) {
     line.push_back('\n');
     std::fwrite(line.data(), 1, line.size(), to);
 }
@@ -166,7 +172,8 @@ std::string ConsoleAsker::Ask(const kb::Question& question) {
     PrintLine(stderr, question.Prompt);
     std::vector<std::string> choices;
     for (const std::string& value : question.Offered) {
-        PrintLine(stderr, value);
+        // Indented, so that a log of standard error tells the offered values from the question.
+        PrintLine(stderr, "  " + value);
         choices.push_back(kb::Cp1251ToUtf8(value));
     }
     std::string line;
@@ -175,7 +182,11 @@ std::string ConsoleAsker::Ask(const kb::Question& question) {
         // An empty answer is refused, as "OK" on an empty box is; a blank is an answer.
         PrintLine(stderr, kb::kAnswerRequired);
     }
-    return ""; // the end of input: the empty answer, as closing the dialog gives
+    // The end of input: the empty answer, as closing the dialog gives; said, since the answer
+    // meant for this question is most likely missing.
+    PrintUtf8Line(stderr, analysis::WarningLine("ответы кончились: на вопрос об объекте «"_w +
+                                                question.ObjName + "» дан пустой ответ."_w));
+    return "";
 }
 
 } // namespace console

@@ -2,9 +2,11 @@
 //
 // PrintLine turns a Windows-1251 text of the knowledge base into a UTF-8 line. ConsoleAsker is
 // the console's AskValue: it shows the object's question (or the default prompt) and its
-// admissible values on standard error and reads one answer line from the answer source, standard
-// input or an answers file. On a terminal, standard input is read with line editing, history and
-// completion of the admissible values; an answer line means the same however it was read.
+// admissible values (indented by two blanks) on standard error and reads one answer line from
+// the answer source, standard input or an answers file. On a terminal, standard input is read
+// with line editing, history and completion of the admissible values; an answer line means the
+// same however it was read. When the answers run out, a warning says that the question got the
+// empty answer.
 //
 // It changes nothing in the knowledge base; the engine stores the answer itself.
 #pragma once
@@ -21,6 +23,8 @@ namespace console {
 
 // Writes the Windows-1251 text as one UTF-8 line ended by LF.
 void PrintLine(std::FILE* to, std::string_view cp1251);
+// Writes a line that is UTF-8 already, ended by LF.
+void PrintUtf8Line(std::FILE* to, std::string line);
 
 // Where answer lines come from: standard input (plain or, on a terminal, edited) or a file.
 class AnswerSource;

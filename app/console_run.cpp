@@ -1,5 +1,9 @@
 #include "app/console_run.h"
 
+#include "analysis/check.h"
+#include "analysis/needs.h"
+#include "analysis/report.h"
+#include "analysis/sources.h"
 #include "app/console_args.h"
 #include "app/console_asker.h"
 #include "files/factsfile.h"
@@ -19,66 +23,139 @@ namespace console {
 
 namespace {
 
-enum Status { kOk = 0, kFailed = 1, kUsage = 2 };
+enum Status { kOk = 0, kFailed = 1, kUsage = 2, kWarned = 3 };
 
-// One consultation; false for an empty goal, which is refused as the goal button refuses it.
-bool ConsultGoal(const std::string& goalUtf8) {
-    kb::ConsultResult result = kb::Consult(kb::Utf8ToCp1251(goalUtf8));
-    if (!result.GoalGiven) {
-        std::fflush(stdout);
-        PrintLine(stderr, kb::kGoalRequired);
-        return false;
-    }
-    for (const std::string& line : result.Lines)
-        PrintLine(stdout, line);
-    return true;
+bool Wants(const std::vector<Item>& items, Item::Kind kind) {
+    for (const Item& item : items)
+        if (item.kind == kind) return true;
+    return false;
 }
 
-// Carries out one item; false when the program is to stop with status 1.
-bool CarryOut(const Item& item, ConsoleAsker& asker) {
-    using Kind = Item::Kind;
-    switch (item.kind) {
-    case Kind::Rules:
-        kb::ReadRules(item.arg);
-        break;
-    case Kind::Facts:
-        kb::ReadFacts(item.arg);
-        break;
-    case Kind::Questions:
-        kb::ReadQuestions(item.arg);
-        break;
-    case Kind::Goal:
-        return ConsultGoal(item.arg);
-    case Kind::Answers:
-        asker.UseFile(item.arg);
-        break;
-    case Kind::Log:
-        kb::WriteExplanation(item.arg, kb::ExplanationLog());
-        break;
-    case Kind::Explain:
-        for (std::size_t k = 0; k < kb::ExplanationLog().size(); ++k)
-            PrintLine(stdout, kb::ExplanationLog()[k]);
-        break;
-    case Kind::SaveRules:
-        kb::WriteRules(item.arg);
-        break;
-    case Kind::SaveFacts:
-        kb::WriteFacts(item.arg);
-        break;
-    case Kind::SaveQuestions:
-        kb::WriteQuestions(item.arg);
-        break;
-    case Kind::ClearFacts:
-        kb::ClearFacts();
-        break;
-    }
-    return true;
+// The file of the first -a item, if any.
+std::optional<std::string> FirstAnswers(const std::vector<Item>& items) {
+    for (const Item& item : items)
+        if (item.kind == Item::Kind::Answers) return item.arg;
+    return std::nullopt;
 }
 
-// The top-level error handler: the error's text followed by a full stop.
-int ReportError(const std::string& cp1251) {
+// A warning on standard error, after what was printed so far.
+void Warn(const std::string& utf8Line) {
     std::fflush(stdout);
-    PrintLine(stderr, cp1251 + ".");
+    PrintUtf8Line(stderr, utf8Line);
+}
+
+// The empty goal is refused, as the goal button refuses it.
+bool RefuseEmptyGoal(const std::string& goal) {
+    if (!goal.empty()) return false;
+    std::fflush(stdout);
+    PrintLine(stderr, kb::kGoalRequired);
+    return true;
+}
+
+// One run of the items on the one knowledge base.
+class Session {
+  public:
+    explicit Session(const std::vector<Item>& items)
+        : asker_(FirstAnswers(items)),
+          // Where every line came from is kept only when a check will want it; otherwise only
+          // what tells a file in UTF-8.
+          sources_(Wants(items, Item::Kind::Check) ? analysis::SourceMap::Detail::Everything
+                                                   : analysis::SourceMap::Detail::EncodingOnly) {}
+
+    // Carries out one item; false when the program is to stop with status 1.
+    bool CarryOut(const Item& item) {
+        using Kind = Item::Kind;
+        switch (item.kind) {
+        case Kind::Rules:
+            kb::ReadRules(item.arg, &sources_);
+            return Loaded();
+        case Kind::Facts:
+            kb::ReadFacts(item.arg, &sources_);
+            return Loaded();
+        case Kind::Questions:
+            kb::ReadQuestions(item.arg, &sources_);
+            return Loaded();
+        case Kind::Goal:
+            return ConsultGoal(item.arg);
+        case Kind::Answers:
+            asker_.UseFile(item.arg);
+            break;
+        case Kind::Log:
+            kb::WriteExplanation(item.arg, kb::ExplanationLog());
+            break;
+        case Kind::Explain:
+            for (std::size_t k = 0; k < kb::ExplanationLog().size(); ++k)
+                PrintLine(stdout, kb::ExplanationLog()[k]);
+            break;
+        case Kind::SaveRules:
+            kb::WriteRules(item.arg);
+            break;
+        case Kind::SaveFacts:
+            kb::WriteFacts(item.arg);
+            break;
+        case Kind::SaveQuestions:
+            kb::WriteQuestions(item.arg);
+            break;
+        case Kind::ClearFacts:
+            kb::ClearFacts();
+            break;
+        case Kind::Check:
+            Check();
+            break;
+        case Kind::Needs:
+            return ShowNeeds(item.arg);
+        }
+        return true;
+    }
+
+    bool Warned() const { return warned_; }
+
+  private:
+    // A file just read that looks like UTF-8 is said at once: its names will not match.
+    bool Loaded() {
+        if (const analysis::Finding* f = sources_.LastFileEncoding())
+            Warn(analysis::WarningLine(*f));
+        return true;
+    }
+
+    // One consultation; false for an empty goal.
+    bool ConsultGoal(const std::string& goalUtf8) {
+        const std::string goal = kb::Utf8ToCp1251(goalUtf8);
+        if (RefuseEmptyGoal(goal)) return false;
+        if (auto text = analysis::UnknownGoal(goal)) Warn(analysis::WarningLine(*text));
+        kb::ConsultResult result = kb::Consult(goal);
+        for (const std::string& line : result.Lines)
+            PrintLine(stdout, line);
+        return true;
+    }
+
+    void Check() {
+        analysis::CheckBase(&sources_, [this](const analysis::Finding& f) {
+            PrintUtf8Line(stdout, analysis::FindingLine(f));
+            warned_ = warned_ || f.severity == analysis::Severity::Warning;
+        });
+    }
+
+    bool ShowNeeds(const std::string& goalUtf8) {
+        const std::string goal = kb::Utf8ToCp1251(goalUtf8);
+        if (RefuseEmptyGoal(goal)) return false;
+        for (const std::string& line : analysis::NeedsLines(analysis::Needs(goal)))
+            PrintUtf8Line(stdout, line);
+        return true;
+    }
+
+    ConsoleAsker asker_;
+    analysis::SourceMap sources_;
+    bool warned_ = false; // some --check found a warning
+};
+
+// The top-level error handler: the error's text and a full stop, after the file (and the line)
+// it arose in when it names one.
+int ReportError(const std::string& path, std::int32_t line, const std::string& cp1251) {
+    std::fflush(stdout);
+    std::string place;
+    if (!path.empty()) place = path + (line > 0 ? ":" + kb::IntToStr(line) : "") + ": ";
+    PrintUtf8Line(stderr, place + kb::Cp1251ToUtf8(cp1251 + "."));
     return kFailed;
 }
 
@@ -92,24 +169,17 @@ int Finish(int status) {
     return status;
 }
 
-// The file of the first -a item, if any.
-std::optional<std::string> FirstAnswers(const std::vector<Item>& items) {
-    for (const Item& item : items)
-        if (item.kind == Item::Kind::Answers) return item.arg;
-    return std::nullopt;
-}
-
 int CarryOutAll(const std::vector<Item>& items) {
-    ConsoleAsker asker(FirstAnswers(items));
     try {
+        Session session(items);
         for (const Item& item : items)
-            if (!CarryOut(item, asker)) return kFailed;
+            if (!session.CarryOut(item)) return kFailed;
+        return session.Warned() ? kWarned : kOk;
     } catch (const kb::KbError& e) {
-        return ReportError(e.Text());
+        return ReportError(e.Path(), e.Line(), e.Text());
     } catch (const std::exception& e) {
-        return ReportError(e.what());
+        return ReportError("", 0, e.what());
     }
-    return kOk;
 }
 
 } // namespace
@@ -127,6 +197,10 @@ int Run(int argc, const char* const* argv) {
     if (args.version) {
         std::fputs("kbconsult " KB_VERSION "\n", stdout);
         return Finish(kOk);
+    }
+    if (args.items.empty()) {
+        std::fputs(ShortUsage(), stderr);
+        return kUsage;
     }
     return Finish(CarryOutAll(args.items));
 }

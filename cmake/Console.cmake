@@ -10,6 +10,6 @@ add_executable(kbconsult
   app/console_asker.cpp
 )
 target_include_directories(kbconsult PRIVATE ${EDITLINE_INCLUDE_DIR})
-target_link_libraries(kbconsult PRIVATE kbcore ${EDITLINE_LIBRARY})
+target_link_libraries(kbconsult PRIVATE kbanalysis ${EDITLINE_LIBRARY})
 set_target_properties(kbconsult PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 target_compile_definitions(kbconsult PRIVATE KB_VERSION="${PROJECT_VERSION}")

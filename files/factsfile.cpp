@@ -1,5 +1,6 @@
 #include "files/factsfile.h"
 
+#include "files/readobserver.h"
 #include "files/textfile.h"
 #include "kb/kb.h"
 #include "kb/text.h"
@@ -17,23 +18,75 @@ void WriteFacts(const std::string& path) {
     out.Commit();
 }
 
-void ReadFacts(const std::string& path) {
+namespace {
+
+// Tells the observer of one line of a facts or questions file.
+void Tell(ReadObserver* observer, ReadEvent& e, std::int32_t line, std::string_view text) {
+    e.line = line;
+    e.text = text;
+    observer->Event(e);
+}
+
+// Reads every line of path, handing each to handle(line, number); the observer is told of the
+// file and of each line as read. A conversion error names the file and the line.
+template <class Handle>
+void ReadLines(const std::string& path, FileKind kind, ReadObserver* observer, Handle handle) {
     LineReader in(path);
+    if (observer) observer->BeginFile(path, kind);
     std::string line;
-    while (in.ReadLine(line)) {
+    std::int32_t n = 0;
+    try {
+        while (in.ReadLine(line)) {
+            ++n;
+            if (observer) observer->Line(n, line);
+            handle(line, n);
+        }
+    } catch (KbError& e) {
+        if (observer) observer->EndFile();
+        if (e.Path().empty()) e.SetPlace(path, n);
+        throw;
+    } catch (...) {
+        if (observer) observer->EndFile();
+        throw;
+    }
+    if (observer) observer->EndFile();
+}
+
+} // namespace
+
+void ReadFacts(const std::string& path) {
+    ReadFacts(path, nullptr);
+}
+
+void ReadFacts(const std::string& path, ReadObserver* observer) {
+    ReadLines(path, FileKind::Facts, observer, [observer](const std::string& line, std::int32_t n) {
         auto eq = line.find('=');
-        if (eq == std::string::npos) continue;
-        std::string name = line.substr(0, eq);
+        if (eq == std::string::npos) {
+            if (!observer) return;
+            ReadEvent e{ReadEvent::Kind::Skipped};
+            Tell(observer, e, n, line);
+            return;
+        }
+        Name name(line.substr(0, eq));
         std::string rest = line.substr(eq + 1);
         std::string value = rest, cfText = "100";
-        if (auto comma = rest.find(','); comma != std::string::npos) {
+        const auto comma = rest.find(',');
+        if (comma != std::string::npos) {
             value = rest.substr(0, comma);
             // The three characters after the "," ("кд=" as written) go without being compared.
             cfText = rest.substr(std::min(rest.size(), comma + 4));
         }
         const std::int32_t cf = StrToInt(cfText);
-        AddFact(std::move(name), std::move(value), static_cast<std::uint8_t>(cf));
-    }
+        const Name v(value);
+        AddFact(name, v, static_cast<std::uint8_t>(cf));
+        if (!observer) return;
+        ReadEvent e{ReadEvent::Kind::Fact};
+        e.noCertainty = comma == std::string::npos;
+        e.cf = cf;
+        e.obj = name;
+        e.value = v;
+        Tell(observer, e, n, line);
+    });
 }
 
 void WriteQuestions(const std::string& path) {
@@ -46,15 +99,21 @@ void WriteQuestions(const std::string& path) {
 }
 
 void ReadQuestions(const std::string& path) {
-    LineReader in(path);
-    std::string line;
-    while (in.ReadLine(line)) {
-        auto eq = line.find('=');
-        if (eq == std::string::npos)
-            SetQuestion("", line);
-        else
-            SetQuestion(line.substr(0, eq), line.substr(eq + 1));
-    }
+    ReadQuestions(path, nullptr);
+}
+
+void ReadQuestions(const std::string& path, ReadObserver* observer) {
+    ReadLines(path, FileKind::Questions, observer,
+              [observer](const std::string& line, std::int32_t n) {
+                  auto eq = line.find('=');
+                  const Name name(eq == std::string::npos ? std::string() : line.substr(0, eq));
+                  SetQuestion(name, eq == std::string::npos ? line : line.substr(eq + 1));
+                  if (!observer) return;
+                  ReadEvent e{ReadEvent::Kind::Question};
+                  e.noEquals = eq == std::string::npos;
+                  e.obj = name;
+                  Tell(observer, e, n, line);
+              });
 }
 
 } // namespace kb

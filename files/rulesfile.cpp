@@ -1,5 +1,6 @@
 #include "files/rulesfile.h"
 
+#include "files/readobserver.h"
 #include "files/textfile.h"
 #include "kb/kb.h"
 #include "kb/text.h"
@@ -23,11 +24,12 @@ const std::string& kCf = ",кд="_w;
 constexpr auto npos = std::string_view::npos;
 
 // Splits a line at its first "=": the object name before it, the rest after it. A line without
-// "=" gives an empty name and the whole line as the rest.
-void SplitAtEquals(std::string_view line, std::string_view& obj, std::string_view& rest) {
+// "=" gives an empty name and the whole line as the rest. Returns whether there was an "=".
+bool SplitAtEquals(std::string_view line, std::string_view& obj, std::string_view& rest) {
     auto eq = line.find('=');
     obj = eq == npos ? std::string_view() : line.substr(0, eq);
     rest = eq == npos ? line : line.substr(eq + 1);
+    return eq != npos;
 }
 
 // The rule being read. It is built aside and appended to the table when the next header begins
@@ -48,7 +50,10 @@ class PendingRule {
     }
     void Add(Prem p) { prems_.push_back(p); }
     void Add(Con c) { cons_.push_back(c); }
-    std::size_t ConCount() const { return cons_.size(); }
+    bool Open() const { return open_; }
+    std::int32_t PremCount() const { return static_cast<std::int32_t>(prems_.size()); }
+    std::int32_t ConCount() const { return static_cast<std::int32_t>(cons_.size()); }
+    const Con& LastCon() const { return cons_.back(); }
     void Flush() {
         if (!open_) return;
         open_ = false;
@@ -89,19 +94,28 @@ class RecentValues {
     std::array<Entry, 16> slots_;
 };
 
+// What a premise or conclusion line lacked, for an observer.
+struct LineForm {
+    bool noEquals = false;
+    bool noCertainty = true;
+};
+
 // A premise line; returns whether it was the rule's last premise (no " и" in it).
-bool AddPremiseLine(std::string_view line, PendingRule& rule, RecentValues& values) {
+bool AddPremiseLine(std::string_view line, PendingRule& rule, RecentValues& values,
+                    LineForm& form) {
     std::string_view obj, rest;
-    SplitAtEquals(line, obj, rest);
+    form.noEquals = !SplitAtEquals(line, obj, rest);
     auto andPos = rest.find(kAnd);
     rule.Add(Prem{obj, values.Get(rest.substr(0, andPos))});
     return andPos == npos;
 }
 
 // A conclusion line; returns whether it was the rule's last conclusion.
-bool AddConclusionLine(std::string_view line, PendingRule& rule, RecentValues& values) {
+bool AddConclusionLine(std::string_view line, PendingRule& rule, RecentValues& values,
+                       LineForm& form) {
     std::string_view obj, rest;
-    SplitAtEquals(line, obj, rest);
+    form.noEquals = !SplitAtEquals(line, obj, rest);
+    form.noCertainty = true;
 
     auto cut = rest.find(',');
     if (cut == npos) cut = rest.find(kAnd);
@@ -120,6 +134,7 @@ bool AddConclusionLine(std::string_view line, PendingRule& rule, RecentValues& v
         else
             last = true;
         c.Cf = StrToInt(rest);
+        form.noCertainty = false;
     }
     rule.Add(c);
     return last;
@@ -206,31 +221,82 @@ void WriteRules(const std::string& path) {
 
 namespace {
 
-void ReadRuleLines(LookaheadLines& in, PendingRule& rule) {
+// One reading of a rules file: the rule being read, the line reached and whoever observes.
+struct Reading {
+    PendingRule rule;
+    RecentValues values;
+    ReadObserver* observer = nullptr;
+    std::int32_t line = 0;
+
+    // The index the pending rule will have in the table.
+    std::int32_t RuleIndex() const { return RuleCount() + 1; }
+    void Tell(ReadEvent& e, std::string_view text) {
+        e.line = line;
+        e.text = text;
+        observer->Event(e);
+    }
+    void TellPremise(std::string_view text, const LineForm& form) {
+        if (!observer) return;
+        ReadEvent e{ReadEvent::Kind::Premise};
+        e.rule = RuleIndex();
+        e.item = rule.PremCount();
+        e.noEquals = form.noEquals;
+        Tell(e, text);
+    }
+    void TellConclusion(std::string_view text, const LineForm& form) {
+        if (!observer) return;
+        ReadEvent e{ReadEvent::Kind::Conclusion};
+        e.rule = RuleIndex();
+        e.item = rule.ConCount();
+        e.noEquals = form.noEquals;
+        e.noCertainty = form.noCertainty;
+        e.cf = rule.LastCon().Cf;
+        Tell(e, text);
+    }
+    void TellLine(ReadEvent::Kind kind, std::string_view text) {
+        if (!observer) return;
+        ReadEvent e{kind};
+        e.rule = RuleIndex();
+        Tell(e, text);
+    }
+};
+
+void ReadRuleLines(LookaheadLines& in, Reading& r) {
+    using Kind = ReadEvent::Kind;
     enum class State { SeekingHeader, Premises, Conclusions };
     State state = State::SeekingHeader;
     bool dropNext = false; // the line after a rule's last premise is dropped unseen
     std::string line;
-    RecentValues values;
+    LineForm form;
     while (in.ReadLine(line)) {
+        ++r.line;
+        if (r.observer) r.observer->Line(r.line, line);
         if (dropNext) {
             dropNext = false;
+            r.TellLine(Kind::Dropped, line);
             continue;
         }
         TrimSpaces(line);
         switch (state) {
         case State::SeekingHeader:
             if (line.starts_with(kRule)) {
-                rule.Begin(line);
+                r.rule.Begin(line);
+                r.TellLine(Kind::RuleHeader, line);
                 state = State::Premises;
+            } else {
+                r.TellLine(Kind::Skipped, line);
             }
             break;
         case State::Premises:
             if (line.starts_with(kThen)) {
                 state = State::Conclusions;
-            } else if (AddPremiseLine(line, rule, values)) {
-                state = State::Conclusions;
-                dropNext = true;
+            } else {
+                const bool last = AddPremiseLine(line, r.rule, r.values, form);
+                r.TellPremise(line, form);
+                if (last) {
+                    state = State::Conclusions;
+                    dropNext = true;
+                }
             }
             break;
         case State::Conclusions:
@@ -238,29 +304,46 @@ void ReadRuleLines(LookaheadLines& in, PendingRule& rule) {
             // rule's header then follows at once and begins that rule. A header as written ends
             // in ":если" and a conclusion line in "." or " и", so a first conclusion about an
             // object named "правило..." stays a conclusion.
-            if (rule.ConCount() == 0 && line.starts_with(kRule) && line.ends_with(kIf)) {
-                rule.Begin(line);
+            if (r.rule.ConCount() == 0 && line.starts_with(kRule) && line.ends_with(kIf)) {
+                r.rule.Begin(line);
+                r.TellLine(Kind::RuleHeader, line);
                 state = State::Premises;
-            } else if (AddConclusionLine(line, rule, values)) {
-                state = State::SeekingHeader;
+            } else {
+                const bool last = AddConclusionLine(line, r.rule, r.values, form);
+                r.TellConclusion(line, form);
+                if (last) state = State::SeekingHeader;
             }
             break;
         }
     }
+    if (r.observer && state != State::SeekingHeader) r.TellLine(Kind::CutShort, {});
 }
 
 } // namespace
 
 void ReadRules(const std::string& path) {
+    ReadRules(path, nullptr);
+}
+
+void ReadRules(const std::string& path, ReadObserver* observer) {
     LookaheadLines in(path);
-    PendingRule rule;
+    Reading r;
+    r.observer = observer;
+    if (observer) observer->BeginFile(path, FileKind::Rules);
     try {
-        ReadRuleLines(in, rule);
+        ReadRuleLines(in, r);
+    } catch (KbError& e) {
+        r.rule.Flush(); // the rules read so far stay, the one cut short included
+        if (observer) observer->EndFile();
+        if (e.Path().empty()) e.SetPlace(path, r.line);
+        throw;
     } catch (...) {
-        rule.Flush(); // the rules read so far stay, the one cut short included
+        r.rule.Flush();
+        if (observer) observer->EndFile();
         throw;
     }
-    rule.Flush();
+    r.rule.Flush();
+    if (observer) observer->EndFile();
     RegisterPremiseValues();
 }
 

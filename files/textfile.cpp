@@ -57,7 +57,9 @@ std::string IoErrorText(int err, const std::string& path) {
 }
 
 void ThrowIoError(int err, const std::string& path) {
-    throw KbError(IoErrorText(err, path));
+    KbError e(IoErrorText(err, path));
+    e.SetPlace(path, 0);
+    throw e;
 }
 
 // ---- LineReader ----
@@ -147,8 +149,15 @@ FileWriter::FileWriter(const std::string& path, Texts texts)
 
     struct stat st {};
     const bool exists = stat(path.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode)) Fail(EISDIR, true);
+    if (exists && !S_ISREG(st.st_mode)) {
+        // A pipe, a terminal, a device: there is nothing to replace, so it is written in place,
+        // as a plain overwrite would (a full device then reports itself on writing).
+        fd_ = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
+        if (fd_ < 0) Fail(errno, true);
+        return;
+    }
     if (exists) {
-        if (!S_ISREG(st.st_mode)) Fail(EACCES, true);
         // A target that a plain overwrite could not open is refused the same way.
         int probe = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
         if (probe < 0) Fail(errno, true);

@@ -5,7 +5,8 @@
 // the last line may lack its end; lines have no length limit. Writers end every line with CR LF.
 //
 // A save never destroys the old file: the writer writes a temporary file beside the target and
-// renames it over the target only when everything is written. It knows nothing of the formats.
+// renames it over the target only when everything is written. What is not a regular file (a
+// pipe, a terminal, a device) is written in place. It knows nothing of the formats.
 #pragma once
 
 #include "kb/hugemem.h"
@@ -18,6 +19,7 @@ namespace kb {
 
 // The user's message for an operating-system error on path: "File not found", "Invalid filename",
 // "Too many open files", "File access denied", "Disk full", or "I/O error {errno}".
+// ThrowIoError raises it as a KbError whose place is path (KbError::Path).
 std::string IoErrorText(int err, const std::string& path);
 [[noreturn]] void ThrowIoError(int err, const std::string& path);
 

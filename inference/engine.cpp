@@ -91,19 +91,6 @@ void AdvanceRule(Frame& f) {
     f.next[3] = RuleAfter(f.name, f.next[2]);
 }
 
-// The question about object i: its name, its question or the default prompt, and its
-// admissible values.
-Question QuestionAbout(std::int32_t i) {
-    const Obj& o = Objs(i);
-    Question q;
-    q.ObjName = o.Name;
-    q.Prompt = o.Question.empty() ? "Введите значение для "_w + o.Name : o.Question;
-    q.Offered.reserve(o.Legs.size());
-    for (Name leg : o.Legs)
-        q.Offered.push_back(leg.str());
-    return q;
-}
-
 // Gives obj value at certainty given (as computed: the table keeps its low 8 bits), for
 // conclusion con of rule (0 for the user's answer), and tells of it.
 void Assert(Name obj, Name value, std::int32_t given, std::int32_t rule, std::int32_t con) {
@@ -215,6 +202,17 @@ void Step(std::vector<Frame>& stack) {
 }
 
 } // namespace
+
+Question QuestionAbout(std::int32_t i) {
+    const Obj& o = Objs(i);
+    Question q;
+    q.ObjName = o.Name;
+    q.Prompt = o.Question.empty() ? DefaultPrompt(o.Name) : o.Question;
+    q.Offered.reserve(o.Legs.size());
+    for (Name leg : o.Legs)
+        q.Offered.push_back(leg.str());
+    return q;
+}
 
 void SetAskValue(AskValueHook hook) {
     askHook = std::move(hook);

@@ -23,6 +23,10 @@ namespace kb {
 // knowledge base.
 using AskValueHook = std::function<std::string(const Question& question)>;
 
+// The question about object i (1..ObjCount()): its name, its question or the default prompt,
+// and its admissible values, as the hook receives it.
+Question QuestionAbout(std::int32_t i);
+
 // Installs the hook used from now on (an empty hook answers with the empty text).
 void SetAskValue(AskValueHook hook);
 

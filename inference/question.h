@@ -9,6 +9,7 @@
 #include "kb/text.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kb {
@@ -18,6 +19,11 @@ struct Question {
     std::string Prompt; // the object's question, or "Введите значение для {name}"
     std::vector<std::string> Offered; // the admissible values, in order of registration
 };
+
+// The prompt for an object without a question of its own.
+inline std::string DefaultPrompt(std::string_view name) {
+    return "Введите значение для "_w + std::string(name);
+}
 
 // The refusal of an empty answer to a Question, and of a consultation without a goal.
 inline const std::string& kAnswerRequired = "Требуется выбрать/ввести значение"_w;

@@ -122,8 +122,19 @@ class KbError : public std::runtime_error {
     explicit KbError(std::string text) : std::runtime_error(text), text_(std::move(text)) {}
     const std::string& Text() const { return text_; }
 
+    // Where the error arose, for a front end that names it: the file's path as given (empty:
+    // no file) and the line (0: no line). The text itself never names them.
+    const std::string& Path() const { return path_; }
+    std::int32_t Line() const { return line_; }
+    void SetPlace(std::string path, std::int32_t line) {
+        path_ = std::move(path);
+        line_ = line;
+    }
+
   private:
     std::string text_;
+    std::string path_;
+    std::int32_t line_ = 0;
 };
 
 // The integer conversion: leading blanks; an optional sign and decimal digits within the signed

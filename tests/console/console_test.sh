@@ -75,7 +75,7 @@ case_worked_example() {
     { printf 'tea (50%%)\ncocoa (28%%)\n'; weather_explanation; } | expect_out
     expect_err <<'EOF'
 Введите значение для mood
-sad
+  sad
 EOF
     expect_file out.log weather.log
     [ "$(weather_explanation | wc -l)" -eq 22 ] || fail "the fixture is not 22 lines"
@@ -109,7 +109,7 @@ case_cyrillic() {
     } | expect_out
     expect_err <<'EOF'
 Какое у вас настроение?
-грустное
+  грустное
 EOF
     expect_file вывод.log weather-ru.log
     # The whole knowledge base afterwards, saved.
@@ -163,9 +163,9 @@ EOF
 EOF
     expect_err <<'EOF'
 Какой рост?
-высокий
-низкий
-средний
+  высокий
+  низкий
+  средний
 Требуется выбрать/ввести значение
 Требуется выбрать/ввести значение
 EOF
@@ -197,10 +197,11 @@ EOF
 EOF
     expect_err <<'EOF'
 Какой рост?
-высокий
-низкий
-средний
+  высокий
+  низкий
+  средний
 Введите значение для итог
+предупреждение: ответы кончились: на вопрос об объекте «итог» дан пустой ответ.
 EOF
 
     # A CR that does not stand before the LF belongs to the answer; the last line needs no LF;
@@ -220,8 +221,10 @@ EOF
     input=answers run -g x -e
     expect_status 0
     expect_err <<'EOF'
+предупреждение: цель «x» не выводит ни одно правило, и нет ни факта, ни вопроса о ней: её значение просто спросят. Проверьте, нет ли в имени опечатки.
 Введите значение для x
 Требуется выбрать/ввести значение
+предупреждение: ответы кончились: на вопрос об объекте «x» дан пустой ответ.
 EOF
     expect_out <<'EOF'
 Поиск значения для "x"
@@ -256,8 +259,9 @@ EOF
     expect_status 1
     expect_out </dev/null
     expect_err <<'EOF'
+предупреждение: цель «x» не выводит ни одно правило, и нет ни факта, ни вопроса о ней: её значение просто спросят. Проверьте, нет ли в имени опечатки.
 Введите значение для x
-File not found.
+missing: File not found.
 EOF
     input=typed run -a a1 -g x -a missing -g y
     expect_status 1
@@ -265,8 +269,9 @@ EOF
 из-файла-1 (100%)
 EOF
     expect_err <<'EOF'
+предупреждение: цель «x» не выводит ни одно правило, и нет ни факта, ни вопроса о ней: её значение просто спросят. Проверьте, нет ли в имени опечатки.
 Введите значение для x
-File not found.
+missing: File not found.
 EOF
 }
 
@@ -279,7 +284,7 @@ case_errors() {
     expect_status 1
     expect_out </dev/null
     expect_err <<'EOF'
-File not found.
+missing.fct: File not found.
 EOF
     expect_file saved.rul weather.rul
     expect_absent never.rul
@@ -289,14 +294,14 @@ EOF
     run bad.fct --save-facts never.fct
     expect_status 1
     expect_err <<'EOF'
-'1о' is not a valid integer value.
+bad.fct:2: '1о' is not a valid integer value.
 EOF
     expect_absent never.fct
     printf 'правило1:если\r\nто\r\nx=a,кд=abc.\r\n' | w1251 bad.rul
     run bad.rul
     expect_status 1
     expect_err <<'EOF'
-'abc' is not a valid integer value.
+bad.rul:3: 'abc' is not a valid integer value.
 EOF
 
     # Output printed before the error stays; the explanation file cannot be created.
@@ -308,27 +313,29 @@ cocoa (28%)
 EOF
     expect_err <<'EOF'
 Введите значение для mood
-sad
+  sad
 Cannot create file nodir/out.log.
 EOF
     # Saving into a missing folder, loading a folder.
     run weather.rul --save-facts nodir/f.fct
     expect_status 1
     expect_err <<'EOF'
-Invalid filename.
+nodir/f.fct: Invalid filename.
 EOF
     mkdir folder.rul
     run folder.rul
     expect_status 1
     expect_err <<'EOF'
-File access denied.
+folder.rul: File access denied.
 EOF
     # Standard output that cannot be written is a failure.
     "$bin" -g x -e </dev/null >/dev/full 2>err
     status=$?
     expect_status 1
     expect_err <<'EOF'
+предупреждение: цель «x» не выводит ни одно правило, и нет ни факта, ни вопроса о ней: её значение просто спросят. Проверьте, нет ли в имени опечатки.
 Введите значение для x
+предупреждение: ответы кончились: на вопрос об объекте «x» дан пустой ответ.
 Disk full.
 EOF
     # A closed standard input is the end of input: the empty answer.
@@ -337,7 +344,9 @@ EOF
     expect_status 0
     expect_out </dev/null
     expect_err <<'EOF'
+предупреждение: цель «x» не выводит ни одно правило, и нет ни факта, ни вопроса о ней: её значение просто спросят. Проверьте, нет ли в имени опечатки.
 Введите значение для x
+предупреждение: ответы кончились: на вопрос об объекте «x» дан пустой ответ.
 EOF
 }
 
@@ -377,6 +386,7 @@ EOF
 ответ (100%)
 EOF
     expect_err <<'EOF'
+предупреждение: цель «-h» не выводит ни одно правило, и нет ни факта, ни вопроса о ней: её значение просто спросят. Проверьте, нет ли в имени опечатки.
 Введите значение для -h
 EOF
 
@@ -401,7 +411,7 @@ cocoa (28%)
 EOF
     expect_err <<'EOF'
 Настроение?
-sad
+  sad
 EOF
 
     # Help: the usage on standard output, status 0, nothing carried out.
@@ -433,7 +443,7 @@ cocoa (28%)
 EOF
     expect_err <<'EOF'
 Введите значение для mood
-sad
+  sad
 Требуется ввести цель
 EOF
     expect_absent f.fct
@@ -470,6 +480,7 @@ case_encoding() {
 ответ? №1 ?? end (100%)
 EOF
     expect_err <<'EOF'
+предупреждение: цель «цель?» не выводит ни одно правило, и нет ни факта, ни вопроса о ней: её значение просто спросят. Проверьте, нет ли в имени опечатки.
 Введите значение для цель?
 EOF
     printf 'цель?=ответ? №1 ?? end,кд=100\r\n' | iconv -f UTF-8 -t CP1251 | same f.fct f.fct
@@ -551,11 +562,239 @@ case_saves() {
     expect_out </dev/null
     expect_err <<'EOF'
 Какая сейчас погода?
-снег
+  снег
 Введите значение для температура
-холодно
+  холодно
+предупреждение: ответы кончились: на вопрос об объекте «температура» дан пустой ответ.
 Введите значение для напиток
+предупреждение: ответы кончились: на вопрос об объекте «напиток» дан пустой ответ.
 EOF
+}
+
+# --check: the findings on standard output, one per line, by file and line, as
+# "FILE:LINE: предупреждение: ..." or "... замечание: ..."; status 3 when a warning was found and
+# every item was carried out (the items after it still are); notes alone leave status 0.
+case_check() {
+    w1251 m.rul <<'EOF'
+правило1:если
+небо=тучи
+ветер=сильный
+то
+осадки=дождь,кд=80.
+это не правило
+правило2:если
+осадки=дожь
+то
+зонт=нужен,кд=300.
+правило3:если
+осадки=дождь
+то
+зонт=нужен,кд=90.
+правило4:если
+осадки=дождь и
+небо=тучи
+то
+зонт=нужен,кд=50.
+правило3:если
+осадки=дождь
+то
+зонт=нужен,кд=90.
+правило6:если
+а=1
+то
+б=1,кд=100.
+правило7:если
+б=1
+то
+а=1,кд=100.
+правило8:если
+погода
+то
+итог=есть.
+правило9:если
+небо=ясно
+то
+EOF
+    printf 'небо=тучи,кд=300\nосадки=снег\nлишнее=да,кд=50\nбез равенства\n' | w1251 m.fct
+    printf 'ветер=Какой ветер?\nопечатка=Вопрос?\nвопрос без равенства\n' | w1251 m.qst
+    run m.rul m.fct m.qst --check --save-rules s.rul
+    expect_status 3
+    expect_err </dev/null
+    expect_out <<'EOF'
+m.fct:1: предупреждение: уверенность 300 вне пределов 0..100: в факт попадёт 44. Укажите уверенность от 0 до 100.
+m.fct:2: предупреждение: факт «осадки=снег» задан для объекта, который выводят правила: пока факт стоит, правила для «осадки» не запускаются. Удалите факт или эти правила.
+m.fct:3: предупреждение: факт «лишнее=да» не нужен ни одному правилу: объект «лишнее» не встречается в правилах. Проверьте, нет ли в имени опечатки.
+m.fct:4: предупреждение: строка «без равенства» без «=» пропускается. Факт записывается как «объект=значение,кд=уверенность».
+m.qst:1: предупреждение: вопрос об объекте «ветер» не нужен ни одному правилу: объект не встречается в правилах. Проверьте, нет ли в имени опечатки.
+m.qst:2: предупреждение: вопрос об объекте «опечатка» не нужен ни одному правилу: объект не встречается в правилах. Проверьте, нет ли в имени опечатки.
+m.qst:3: предупреждение: в строке вопроса нет «=»: вопрос достанется объекту с пустым именем. Запишите «объект=текст вопроса».
+m.rul:3: предупреждение: строка «ветер=сильный» не читается: посылка перед ней не кончается на « и», поэтому считается последней, а строка после последней посылки пропускается (там ожидается «то»). Допишите « и» в конец предыдущей посылки или поставьте «то».
+m.rul:4: предупреждение: строка «то» прочитана как заключение: строка перед ней стоит сразу после последней посылки и потому не читается. Уберите лишнюю строку перед «то».
+m.rul:6: предупреждение: строка «это не правило» стоит вне правила и пропускается. Правило начинается строкой «правило<имя>:если».
+m.rul:8: предупреждение: посылка «осадки=дожь» никогда не выполнится: ни одно правило не даёт объекту «осадки» значение «дожь», и такого факта нет. Возможно, имелось в виду «дождь».
+m.rul:10: предупреждение: уверенность 300 вне пределов 0..100: в факт попадёт 44 (при полной уверенности посылок). Укажите уверенность от 0 до 100.
+m.rul:10: предупреждение: объект «зонт» выводят правила, но вопроса для него нет: если ни одно его правило не сработает, пользователя спросят «Введите значение для зонт», и ответ решит дело. Добавьте вопрос или правило без посылок, которое всегда даёт значение по умолчанию.
+m.rul:10: замечание: объект «зонт» выводят правила, но он не проверяется ни в одной посылке: вероятно, это цель консультации.
+m.rul:15: предупреждение: посылки «правило4» включают все посылки «правило3, m.rul:11», а заключения у них те же: когда сработает первое, сработает и второе, и уверенность заключения усилится дважды. Удалите лишнее правило или измените его заключения.
+m.rul:20: предупреждение: то же имя «правило3» носит и «правило3, m.rul:11»: правила с одним именем не различить при правке и удалении. Дайте правилам разные имена.
+m.rul:20: предупреждение: «правило3» повторяет «правило3, m.rul:11» (те же посылки и заключения): сработают оба, и уверенность заключения усилится дважды. Удалите одно из них.
+m.rul:27: предупреждение: объект «б» выводят правила, но вопроса для него нет: если ни одно его правило не сработает, пользователя спросят «Введите значение для б», и ответ решит дело. Добавьте вопрос или правило без посылок, которое всегда даёт значение по умолчанию.
+m.rul:28: предупреждение: правила образуют круг (стрелка ведёт от объекта к тому, что нужно для его вывода): «а» -> «б» -> «а» («правило7», «правило6»). Когда поиск доходит до объекта, который уже ищется, его значения ещё нет, и посылка не выполняется. Разорвите круг.
+m.rul:31: предупреждение: объект «а» выводят правила, но вопроса для него нет: если ни одно его правило не сработает, пользователя спросят «Введите значение для а», и ответ решит дело. Добавьте вопрос или правило без посылок, которое всегда даёт значение по умолчанию.
+m.rul:33: предупреждение: в посылке «погода» нет «=»: она никогда не выполнится, и правило не сработает. Запишите посылку как «объект=значение».
+m.rul:35: замечание: у заключения «итог=есть.» не указана уверенность: берётся 100.
+m.rul:35: предупреждение: объект «итог» выводят правила, но вопроса для него нет: если ни одно его правило не сработает, пользователя спросят «Введите значение для итог», и ответ решит дело. Добавьте вопрос или правило без посылок, которое всегда даёт значение по умолчанию.
+m.rul:35: замечание: объект «итог» выводят правила, но он не проверяется ни в одной посылке: вероятно, это цель консультации.
+m.rul:36: предупреждение: «правило9»: нет заключений, правило ничего не даёт. Допишите заключения после «то» или удалите правило.
+m.rul:38: предупреждение: файл кончился посреди правила: у последнего правила нет «то», заключений или точки в конце последнего заключения. Допишите правило.
+EOF
+    [ -e s.rul ] || fail "the item after --check was not carried out"
+
+    # Notes alone: status 0. A rule without premises gives a default and is not "included".
+    w1251crlf c.rul <<'EOF'
+правило1:если
+погода=дождь
+то
+зонт=нужен,кд=90.
+правило2:если
+погода=ясно
+то
+зонт=не нужен,кд=80.
+правило3:если
+то
+зонт=не нужен,кд=10.
+EOF
+    printf 'погода=Какая погода?\r\n' | w1251 c.qst
+    run c.rul c.qst --check
+    expect_status 0
+    expect_out <<'EOF'
+c.rul:4: замечание: объект «зонт» выводят правила, но он не проверяется ни в одной посылке: вероятно, это цель консультации.
+c.rul:9: замечание: «правило3»: нет посылок, правило срабатывает всякий раз, когда ищется значение «зонт».
+EOF
+    # A check before the files sees nothing; an error after a warning still gives status 1.
+    run --check c.rul missing.qst
+    expect_status 1
+    expect_out </dev/null
+    expect_err <<'EOF'
+missing.qst: File not found.
+EOF
+    run m.rul --check -g ''
+    expect_status 1
+
+    # Files in UTF-8: said on standard error when read, and by --check with the line; what else
+    # the reading met follows from the encoding and is not listed.
+    printf 'правило1:если\nа=б\nто\nв=г,кд=50.\n' >u.rul
+    printf '\xef\xbb\xbfправило1:если\nа=б\nто\nв=г,кд=50.\n' >bom.rul
+    printf 'x=да\n' >plain.fct
+    run u.rul bom.rul plain.fct --check
+    expect_status 3
+    expect_err <<'EOF'
+предупреждение: u.rul:1: файл записан в кодировке UTF-8, а читается как Windows-1251: каждая русская буква прочтётся как два других знака, и имена не совпадут с теми, что вводит пользователь. Сохраните файл в кодировке Windows-1251.
+предупреждение: bom.rul:1: файл начинается меткой UTF-8 (BOM) и записан, видимо, в UTF-8, а читается как Windows-1251: первая строка прочтётся с лишними знаками в начале (в файле правил пропадёт первое правило), а русские буквы будут искажены. Сохраните файл в кодировке Windows-1251.
+предупреждение: plain.fct:1: файл записан в кодировке UTF-8, а читается как Windows-1251: каждая русская буква прочтётся как два других знака, и имена не совпадут с теми, что вводит пользователь. Сохраните файл в кодировке Windows-1251.
+EOF
+    expect_out <<'EOF'
+bom.rul:1: предупреждение: файл начинается меткой UTF-8 (BOM) и записан, видимо, в UTF-8, а читается как Windows-1251: первая строка прочтётся с лишними знаками в начале (в файле правил пропадёт первое правило), а русские буквы будут искажены. Сохраните файл в кодировке Windows-1251.
+plain.fct:1: предупреждение: файл записан в кодировке UTF-8, а читается как Windows-1251: каждая русская буква прочтётся как два других знака, и имена не совпадут с теми, что вводит пользователь. Сохраните файл в кодировке Windows-1251.
+plain.fct:1: предупреждение: факт «x=РґР°» не нужен ни одному правилу: объект «x» не встречается в правилах. Проверьте, нет ли в имени опечатки.
+u.rul:1: предупреждение: файл записан в кодировке UTF-8, а читается как Windows-1251: каждая русская буква прочтётся как два других знака, и имена не совпадут с теми, что вводит пользователь. Сохраните файл в кодировке Windows-1251.
+EOF
+    # Windows-1251 text is never taken for UTF-8.
+    cp "$data"/weather-ru.* .
+    run weather-ru.rul weather-ru.fct weather-ru.qst
+    expect_status 0
+    expect_err </dev/null
+}
+
+# --needs GOAL: what a consultation of GOAL may ask, in the order the search reaches it, with
+# the question (or default prompt) and the offered values; nothing is asked or changed.
+case_needs() {
+    cp "$data"/weather.rul "$data"/weather.fct "$data"/weather-ru.* .
+    run weather.rul weather.fct --needs drink --save-facts f.fct
+    expect_status 0
+    expect_err </dev/null
+    expect_out <<'EOF'
+drink — спросят, если не сработают его правила: Введите значение для drink
+temp — спросят, если не сработают его правила: Введите значение для temp
+  cold
+mood — спросят: Введите значение для mood
+  sad
+EOF
+    expect_file f.fct weather.fct
+    # Without the facts, weather is asked too (and what a fact settles is not).
+    run weather-ru.rul weather-ru.qst --needs напиток
+    expect_out <<'EOF'
+напиток — спросят, если не сработают его правила: Введите значение для напиток
+температура — спросят, если не сработают его правила: Введите значение для температура
+  холодно
+погода — спросят: Какая сейчас погода?
+  снег
+настроение — спросят: Какое у вас настроение?
+  грустное
+EOF
+    # After a consultation everything it searched is settled; an unknown goal is asked itself.
+    printf 'sad\n' >answers
+    run weather.rul weather.fct -a answers -g drink --needs drink --needs drnik
+    expect_status 0
+    expect_out <<'EOF'
+tea (50%)
+cocoa (28%)
+drnik — спросят: Введите значение для drnik
+EOF
+    run --needs ''
+    expect_status 1
+    expect_err <<'EOF'
+Требуется ввести цель
+EOF
+}
+
+# Messages: no items, --version, a misspelled goal, answers that run out, saves to what is not
+# a regular file.
+case_messages() {
+    run
+    expect_status 2
+    expect_out </dev/null
+    expect_err <<'EOF'
+Использование: kbconsult [ЭЛЕМЕНТ]...
+Справка: kbconsult --help
+EOF
+    run --version -x
+    expect_status 0
+    expect_err </dev/null
+    grep -qE '^kbconsult [0-9]+\.[0-9]+' out || fail "--version printed $(cat out)"
+    [ "$(wc -l <out)" -eq 1 ] || fail "--version printed more than one line"
+
+    cp "$data"/weather.rul "$data"/weather.fct .
+    printf 'sad\n' >answers
+    run weather.rul weather.fct -a answers -g drnik -g drink
+    expect_status 0
+    expect_out <<'EOF'
+sad (100%)
+tea (50%)
+EOF
+    expect_err <<'EOF'
+предупреждение: цель «drnik» не выводит ни одно правило, и нет ни факта, ни вопроса о ней: её значение просто спросят. Проверьте, нет ли в имени опечатки.
+Введите значение для drnik
+Введите значение для mood
+  sad
+предупреждение: ответы кончились: на вопрос об объекте «mood» дан пустой ответ.
+EOF
+    # A goal that only a fact or a question knows is no misspelling.
+    run weather.rul weather.fct -g weather
+    expect_err </dev/null
+
+    # Saves to a pipe or a device are written in place; a full device says so with the path.
+    run weather.rul --save-rules /dev/stdout
+    expect_status 0
+    expect_file out weather.rul
+    "$bin" weather.rul --save-facts /dev/null --save-rules /dev/full --save-rules never.rul \
+        >out 2>err </dev/null
+    status=$?
+    expect_status 1
+    expect_err <<'EOF'
+/dev/full: Disk full.
+EOF
+    expect_absent never.rul
 }
 
 if ! declare -F "case_$case_name" >/dev/null; then

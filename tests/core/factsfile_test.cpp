@@ -131,7 +131,8 @@ TEST_F(FactsFiles, QuestionLines) {
 }
 
 TEST_F(FactsFiles, ReadErrors) {
-    for (auto read : {ReadFacts, ReadQuestions}) {
+    using Reader = void (*)(const std::string&);
+    for (Reader read : std::initializer_list<Reader>{ReadFacts, ReadQuestions}) {
         try {
             read(Path("none"));
             FAIL();

@@ -123,9 +123,7 @@ TEST_F(TextFiles, WriterFollowsSymbolicLinks) {
 
 TEST_F(TextFiles, WriterRefusesWhatAPlainOverwriteWould) {
     std::filesystem::create_directory(Path("sub"));
-    mkfifo(Path("fifo").c_str(), 0600);
     EXPECT_EQ(ErrorOf([&] { FileWriter w(Path("sub")); }), "File access denied");
-    EXPECT_EQ(ErrorOf([&] { FileWriter w(Path("fifo")); }), "File access denied");
     EXPECT_EQ(ErrorOf([&] { FileWriter w(Path("nofolder/x")); }), "Invalid filename");
     EXPECT_EQ(ErrorOf([&] { FileWriter w(Path("nofolder/x"), FileWriter::Texts::Stream); }),
               "Cannot create file " + Path("nofolder/x"));
@@ -135,6 +133,33 @@ TEST_F(TextFiles, WriterRefusesWhatAPlainOverwriteWould) {
         EXPECT_EQ(ErrorOf([&] { FileWriter w(Path("ro")); }), "File access denied");
         EXPECT_EQ(Slurp(Path("ro")), "keep");
     }
+}
+
+// A pipe or a device has nothing to replace: it is written in place, and a full device says so.
+TEST_F(TextFiles, WriterWritesInPlaceWhatIsNotARegularFile) {
+    mkfifo(Path("fifo").c_str(), 0600);
+    const int reader = open(Path("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    {
+        FileWriter w(Path("fifo"));
+        w.WriteLine("through the pipe");
+        w.Commit();
+    }
+    char buf[64];
+    const ssize_t n = read(reader, buf, sizeof buf);
+    close(reader);
+    EXPECT_EQ(std::string(buf, n > 0 ? n : 0), "through the pipe\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1); // no temporary
+
+    EXPECT_EQ(ErrorOf([&] {
+                  FileWriter w("/dev/full");
+                  w.WriteLine("x");
+                  w.Commit();
+              }),
+              "Disk full");
+    FileWriter sink("/dev/null");
+    sink.WriteLine("x");
+    EXPECT_NO_THROW(sink.Commit());
 }
 
 // A write that fails part way (here: the file-size limit) leaves the old file untouched and

@@ -186,7 +186,7 @@ inline bool Carriable(const std::vector<QuestionLine>& questions) {
 // ---- Round trips: write the table, read it back into an empty table, compare ----
 
 // A reader may refuse a file that the writer made from a table the format cannot carry.
-template <class Read> bool TryRead(Read read, const std::string& path) {
+inline bool TryRead(void (*read)(const std::string&), const std::string& path) {
     try {
         read(path);
         return true;

@@ -1,0 +1,749 @@
+#include "analysis/check.h"
+
+#include "analysis/flatmap.h"
+#include "analysis/sources.h"
+#include "inference/question.h"
+#include "kb/kb.h"
+#include "kb/mix.h"
+#include "kb/text.h"
+
+#include <algorithm>
+#include <bit>
+#include <functional>
+#include <unordered_map>
+
+namespace analysis {
+
+using namespace kb::literals;
+
+namespace {
+
+std::uint64_t Pair(kb::Name obj, kb::Name value) {
+    return static_cast<std::uint64_t>(obj.id()) << 32 | value.id();
+}
+
+// A text shown inside quotes: line ends and the end-of-file byte, which would break the line of
+// the finding, are shown as "¶".
+std::string Quoted(std::string_view text) {
+    std::string shown(text);
+    for (char& c : shown)
+        if (c == '\r' || c == '\n' || c == '\x1A') c = '\xB6';
+    return "«"_w + shown + "»"_w;
+}
+
+bool HasBreak(std::string_view text) {
+    return text.find_first_of("\r\n\x1A") != std::string_view::npos;
+}
+
+bool Contains(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
+
+// Windows-1251 lowercase: A-Z, А-Я, Ё.
+char Lower(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    if ((b >= 'A' && b <= 'Z') || (b >= 0xC0 && b <= 0xDF)) return static_cast<char>(b + 0x20);
+    return b == 0xA8 ? '\xB8' : c;
+}
+
+std::string Folded(std::string_view text) {
+    std::string out;
+    for (char c : text)
+        if (c != ' ') out.push_back(Lower(c));
+    return out;
+}
+
+// a and b differ by one character inserted, removed or replaced.
+bool OneEditApart(std::string_view a, std::string_view b) {
+    if (a.size() > b.size()) std::swap(a, b);
+    if (b.size() - a.size() > 1) return false;
+    std::size_t i = 0;
+    while (i < a.size() && a[i] == b[i])
+        ++i;
+    if (a.size() == b.size()) return a.substr(i + 1) == b.substr(i + 1);
+    return a.substr(i) == b.substr(i + 1);
+}
+
+// The value meant, most likely, by a premise value that nothing gives: one that differs only by
+// blanks, case or one character.
+const kb::Name* Nearest(std::string_view wanted, const std::vector<kb::Name>& values) {
+    constexpr std::size_t kLook = 1000; // enough for a hand-written base, bounded for any other
+    const std::string folded = Folded(wanted);
+    for (std::size_t k = 0; k < values.size() && k < kLook; ++k)
+        if (Folded(values[k].str()) == folded || OneEditApart(wanted, values[k].str()))
+            return &values[k];
+    return nullptr;
+}
+
+// What the rules say about one name.
+struct NameUse {
+    kb::Name name;
+    std::int32_t concludedBy = 0, conclusionK = 0; // the first rule concluding about it
+    std::int32_t testedBy = 0, premiseJ = 0;       // the first rule testing it
+    bool alwaysConcluded = false;                  // some rule without premises concludes it
+    std::vector<kb::Name> values;                  // the values rules conclude, each once
+};
+
+class Checker {
+  public:
+    explicit Checker(const SourceMap* sources) : sources_(sources) {}
+
+    void Run(const std::function<void(const Finding&)>& report) {
+        RankFiles();
+        AddReadFindings();
+        IndexRules();
+        for (std::int32_t r = 1; r <= kb::RuleCount(); ++r)
+            CheckRule(r);
+        CheckRepeatedRules();
+        CheckCycles();
+        for (kb::Name n : names_)
+            CheckObject(uses_[n.id()]);
+        CheckUnusedObjects();
+        Report(report);
+    }
+
+  private:
+    // ---- where a finding is ----
+
+    // A finding kept until the end: its text is made only when it is reported, so that a base
+    // with a million findings never holds a million texts.
+    using TextFn = std::function<std::string()>;
+    struct Pending {
+        Severity severity;
+        Place place;
+        std::int32_t rank; // the file's place in name order; past the last: no file
+        std::int32_t rule;
+        kb::Name object;
+        bool aboutObject;
+        TextFn text;
+        const Finding* read; // a finding of the readers, reported as it is
+    };
+
+    void Add(Severity severity, Place place, std::int32_t rule, const kb::Name* object,
+             TextFn text) {
+        pending_.push_back({severity, place, RankOf(place.file), rule,
+                            object ? *object : kb::Name(), object != nullptr, std::move(text),
+                            nullptr});
+    }
+    Place RulePlace(std::int32_t r) const { return sources_ ? sources_->RuleHeader(r) : Place{}; }
+    Place PremisePlace(std::int32_t r, std::int32_t j) const {
+        return sources_ ? sources_->Premise(r, j) : Place{};
+    }
+    Place ConclusionPlace(std::int32_t r, std::int32_t k) const {
+        return sources_ ? sources_->Conclusion(r, k) : Place{};
+    }
+    void AtRule(Severity s, std::int32_t r, TextFn text) {
+        Add(s, RulePlace(r), r, nullptr, std::move(text));
+    }
+    void AtPremise(Severity s, std::int32_t r, std::int32_t j, TextFn text) {
+        Add(s, PremisePlace(r, j), r, nullptr, std::move(text));
+    }
+    void AtConclusion(Severity s, std::int32_t r, std::int32_t k, TextFn text) {
+        Add(s, ConclusionPlace(r, k), r, nullptr, std::move(text));
+    }
+    void AtObject(Severity s, Place place, kb::Name obj, TextFn text) {
+        Add(s, place, 0, &obj, std::move(text));
+    }
+    // A rule as the knowledge engineer wrote its header, with its place when known.
+    std::string RuleRef(std::int32_t r, bool withPlace = false) const {
+        std::string ref = "правило"_w + kb::Rules(r).Name;
+        const Place p = RulePlace(r);
+        if (withPlace && p.file >= 0)
+            ref +=
+                ", "_w + kb::Utf8ToCp1251(sources_->Files()[p.file]) + ":" + kb::IntToStr(p.line);
+        return Quoted(ref);
+    }
+
+    // ---- the rules ----
+
+    // The use of name n; the first call for a name adds it to names_ (every call is followed by
+    // setting what the rule does with it).
+    NameUse& Use(kb::Name n) {
+        NameUse& u = uses_[n.id()];
+        if (u.concludedBy == 0 && u.testedBy == 0) {
+            names_.push_back(n);
+            u.name = n;
+        }
+        return u;
+    }
+
+    void IndexRules() {
+        ruleNames_.Reserve(static_cast<std::size_t>(kb::RuleCount()));
+        uses_.resize(kb::Name::Count());
+        for (std::int32_t r = 1; r <= kb::RuleCount(); ++r) {
+            const kb::Rule& rule = kb::Rules(r);
+            for (std::int32_t k = 1; k <= rule.ConCount(); ++k) {
+                const kb::Con& c = rule.Cons[k - 1];
+                NameUse& u = Use(c.ObjName);
+                if (u.concludedBy == 0) {
+                    u.concludedBy = r;
+                    u.conclusionK = k;
+                }
+                if (rule.Prems.empty()) u.alwaysConcluded = true;
+                if (concluded_.Find(Pair(c.ObjName, c.Value)) == FlatMap::kNone) {
+                    concluded_.Insert(Pair(c.ObjName, c.Value), r);
+                    u.values.push_back(c.Value);
+                }
+            }
+            for (std::int32_t j = 1; j <= rule.PremCount(); ++j) {
+                NameUse& u = Use(rule.Prems[j - 1].ObjName);
+                if (u.testedBy == 0) {
+                    u.testedBy = r;
+                    u.premiseJ = j;
+                }
+            }
+        }
+    }
+
+    void CheckRule(std::int32_t r) {
+        const kb::Rule& rule = kb::Rules(r);
+        if (rule.Cons.empty())
+            AtRule(Severity::Warning, r, [=, this] {
+                return RuleRef(r) + ": нет заключений, правило ничего не даёт. Допишите "
+                                    "заключения после «то» или удалите правило."_w;
+            });
+        else if (rule.Prems.empty())
+            AtRule(Severity::Note, r, [=, this] {
+                return RuleRef(r) +
+                       ": нет посылок, правило срабатывает всякий раз, когда ищется значение "_w +
+                       Quoted(kb::Rules(r).Cons[0].ObjName.str()) + "."_w;
+            });
+        if (Contains(rule.Name, ":") || HasBreak(rule.Name))
+            AtRule(Severity::Warning, r, [=, this] {
+                return "имя правила "_w + RuleRef(r) +
+                       (HasBreak(kb::Rules(r).Name)
+                            ? " содержит перевод строки или знак конца файла"_w
+                            : " содержит «:»"_w) +
+                       ": после сохранения и загрузки имя прочтётся иначе. Уберите этот знак из "
+                       "имени."_w;
+            });
+        // Names are found by a hash of their text, a hit confirmed by comparing the texts.
+        const std::int32_t other = ruleNames_.Insert(std::hash<std::string_view>()(rule.Name), r);
+        if (other != r && kb::Rules(other).Name == rule.Name)
+            AtRule(Severity::Warning, r, [=, this] {
+                return "то же имя "_w + RuleRef(r) + " носит и "_w + RuleRef(other, true) +
+                       ": правила с одним именем не различить при правке и удалении. Дайте "
+                       "правилам разные имена."_w;
+            });
+        for (std::int32_t j = 1; j <= rule.PremCount(); ++j)
+            CheckPremiseTexts(r, j);
+        for (std::int32_t k = 1; k <= rule.ConCount(); ++k)
+            CheckConclusionTexts(r, k);
+        for (std::int32_t j = 1; j <= rule.PremCount(); ++j)
+            CheckPremiseValue(r, j);
+    }
+
+    static std::string Line(kb::Name obj, kb::Name value) { return obj.str() + "=" + value.str(); }
+
+    void CheckPremiseTexts(std::int32_t r, std::int32_t j) {
+        const kb::Rule& rule = kb::Rules(r);
+        const kb::Prem& p = rule.Prems[j - 1];
+        const std::string& v = p.Value.str();
+        const std::string* why = nullptr;
+        if (HasBreak(v))
+            why = &" содержит перевод строки или знак конца файла"_w;
+        else if (Contains(v, " и"_w))
+            why = &" содержит « и», на котором посылка оборвётся"_w;
+        else if (j == rule.PremCount() && v.ends_with(' '))
+            why = &" кончается пробелом, который пропадёт"_w;
+        if (why)
+            AtPremise(Severity::Warning, r, j, [=, obj = p.ObjName, value = p.Value] {
+                return "значение посылки "_w + Quoted(Line(obj, value)) + *why +
+                       ": после сохранения и загрузки посылка прочтётся иначе. Исправьте "
+                       "значение."_w;
+            });
+    }
+
+    // A conclusion's value is cut at its first ","; a "." ends the rule's conclusions unless it
+    // stands in the last one.
+    void CheckConclusionTexts(std::int32_t r, std::int32_t k) {
+        const kb::Rule& rule = kb::Rules(r);
+        const kb::Con& c = rule.Cons[k - 1];
+        const std::string& v = c.Value.str();
+        const std::string* sign = HasBreak(v) ? &"перевод строки или знак конца файла"_w
+                                  : Contains(v, ",") ? &"«,»"_w
+                                  : Contains(v, ".") && k < rule.ConCount()
+                                      ? &"«.», а заключение не последнее"_w
+                                      : nullptr;
+        if (sign)
+            AtConclusion(Severity::Warning, r, k, [=, obj = c.ObjName, value = c.Value] {
+                return "значение заключения "_w + Quoted(Line(obj, value)) + " содержит "_w +
+                       *sign +
+                       ": после сохранения и загрузки заключение прочтётся иначе. Уберите этот "
+                       "знак из значения."_w;
+            });
+    }
+
+    // A premise about an object only rules conclude, with a value no rule concludes and no
+    // fact gives, never holds.
+    void CheckPremiseValue(std::int32_t r, std::int32_t j) {
+        const kb::Prem& p = kb::Rules(r).Prems[j - 1];
+        const NameUse& u = uses_[p.ObjName.id()];
+        if (u.concludedBy == 0 || concluded_.Find(Pair(p.ObjName, p.Value)) != FlatMap::kNone)
+            return;
+        const std::int32_t i = kb::ObjOf(p.ObjName);
+        if (i > 0 && (!kb::Objs(i).Question.empty() || kb::FindValIn(i, p.Value) > 0)) return;
+        AtPremise(Severity::Warning, r, j, [this, obj = p.ObjName, value = p.Value] {
+            std::string text = "посылка "_w + Quoted(Line(obj, value)) +
+                               " никогда не выполнится: ни одно правило не даёт объекту "_w +
+                               Quoted(obj.str()) + " значение "_w + Quoted(value.str()) +
+                               ", и такого факта нет."_w;
+            if (const kb::Name* near = Nearest(value.str(), uses_[obj.id()].values))
+                return text + " Возможно, имелось в виду "_w + Quoted(near->str()) + "."_w;
+            return text + " Исправьте значение или добавьте правило."_w;
+        });
+    }
+
+    // ---- rules compared with rules ----
+
+    // The sorted set of a rule's premises (or conclusions), as object-value pairs.
+    template <class Items> static std::vector<std::uint64_t> SetOf(const Items& items) {
+        std::vector<std::uint64_t> set;
+        for (const auto& x : items)
+            set.push_back(Pair(x.ObjName, x.Value));
+        std::sort(set.begin(), set.end());
+        set.erase(std::unique(set.begin(), set.end()), set.end());
+        return set;
+    }
+    // A hash of the members of set that mask selects (a set of more than 32 members is taken
+    // whole).
+    static std::uint64_t HashOf(std::uint64_t seed, const std::vector<std::uint64_t>& set,
+                                std::uint32_t mask = ~0u) {
+        std::uint64_t h = seed;
+        for (std::size_t i = 0; i < set.size(); ++i)
+            if (set.size() > 32 || (mask >> i & 1))
+                h = kb::Mix64(h ^ set[i]) + 0x9E3779B97F4A7C15ull;
+        return h;
+    }
+
+    // Identical rules (the same premises and conclusions, certainties aside) and rules whose
+    // premises include all of another's with the same conclusions: when the larger one fires,
+    // the smaller fires too, and the conclusion is reinforced twice. Rules are found by a hash
+    // of (conclusions, premises); a hit is confirmed by comparing the sets.
+    void CheckRepeatedRules() {
+        FlatMap bySets; // hash of (conclusions, premises) -> the first rule with them
+        FlatMap fewest; // hash of conclusions -> the fewest premises of a rule with them
+        bySets.Reserve(static_cast<std::size_t>(kb::RuleCount()));
+        std::vector<std::uint64_t> conHash(static_cast<std::size_t>(kb::RuleCount()) + 1);
+        for (std::int32_t r = 1; r <= kb::RuleCount(); ++r) {
+            const kb::Rule& rule = kb::Rules(r);
+            if (rule.Cons.empty()) continue;
+            conHash[r] = HashOf(1, SetOf(rule.Cons));
+            const std::vector<std::uint64_t> prems = SetOf(rule.Prems);
+            const auto n = static_cast<std::int32_t>(prems.size());
+            if (const std::int32_t f = fewest.Find(conHash[r]); f == FlatMap::kNone || n < f)
+                fewest.Set(conHash[r], n);
+            const std::int32_t first = bySets.Insert(HashOf(conHash[r], prems), r);
+            if (first != r && SameSets(first, r, prems))
+                AtRule(Severity::Warning, r, [=, this] {
+                    return RuleRef(r) + " повторяет "_w + RuleRef(first, true) +
+                           " (те же посылки и заключения): сработают оба, и уверенность "
+                           "заключения усилится дважды. Удалите одно из них."_w;
+                });
+        }
+        for (std::int32_t r = 1; r <= kb::RuleCount(); ++r)
+            if (!kb::Rules(r).Cons.empty())
+                CheckIncludes(r, conHash[r], fewest.Find(conHash[r]), bySets);
+    }
+
+    bool SameSets(std::int32_t other, std::int32_t r, const std::vector<std::uint64_t>& prems) {
+        return SetOf(kb::Rules(other).Prems) == prems &&
+               SetOf(kb::Rules(other).Cons) == SetOf(kb::Rules(r).Cons);
+    }
+
+    // Looks for a rule with the same conclusions whose premises are a proper subset of rule
+    // r's; only subsets at least as large as the fewest premises of such a rule are tried.
+    void CheckIncludes(std::int32_t r, std::uint64_t conHash, std::int32_t fewest,
+                       const FlatMap& bySets) {
+        const std::size_t n = kb::Rules(r).Prems.size();
+        if (n == 0 || static_cast<std::size_t>(fewest) >= n) return;
+        const std::vector<std::uint64_t> prems = SetOf(kb::Rules(r).Prems);
+        // Every proper subset for a rule of up to 10 premises; past that, those one premise
+        // short (a rule of many premises would otherwise cost too much).
+        std::vector<std::uint32_t> masks;
+        if (prems.size() <= 10) {
+            // Not the empty subset: a rule without premises gives a default, and is meant to
+            // add to whatever else concludes the same.
+            for (std::uint32_t m = 1; m + 1 < (1u << prems.size()); ++m)
+                if (std::popcount(m) >= fewest) masks.push_back(m);
+        }
+        for (std::uint32_t m : masks) {
+            const std::int32_t other = bySets.Find(HashOf(conHash, prems, m));
+            if (other == FlatMap::kNone || other == r) continue;
+            std::vector<std::uint64_t> subset;
+            for (std::size_t i = 0; i < prems.size(); ++i)
+                if (m >> i & 1) subset.push_back(prems[i]);
+            if (!SameSets(other, r, subset)) continue;
+            ReportIncluded(r, other);
+            return;
+        }
+        if (prems.size() > 10) CheckOneShort(r, conHash, prems, bySets);
+    }
+
+    void ReportIncluded(std::int32_t r, std::int32_t other) {
+        AtRule(Severity::Warning, r, [=, this] {
+            return "посылки "_w + RuleRef(r) + " включают все посылки "_w + RuleRef(other, true) +
+                   ", а заключения у них те же: когда сработает первое, сработает и второе, и "
+                   "уверенность заключения усилится дважды. Удалите лишнее правило или "
+                   "измените его заключения."_w;
+        });
+    }
+
+    void CheckOneShort(std::int32_t r, std::uint64_t conHash,
+                       const std::vector<std::uint64_t>& prems, const FlatMap& bySets) {
+        for (std::size_t skip = 0; skip < prems.size(); ++skip) {
+            std::vector<std::uint64_t> subset = prems;
+            subset.erase(subset.begin() + static_cast<std::ptrdiff_t>(skip));
+            const std::int32_t other = bySets.Find(HashOf(conHash, subset));
+            if (other == FlatMap::kNone || !SameSets(other, r, subset)) continue;
+            ReportIncluded(r, other);
+            return;
+        }
+    }
+
+    // ---- cycles ----
+
+    // The graph of names: an edge from each object a rule concludes to each object it tests,
+    // labelled with the rule. Strongly connected parts are found without recursion (Tarjan's
+    // algorithm on an explicit stack), so a chain of a million rules is no trouble.
+    void CheckCycles() {
+        const std::size_t count = uses_.size();
+        std::vector<std::uint32_t> from(count + 1, 0);
+        auto forEachEdge = [&](auto&& f) {
+            for (std::int32_t r = 1; r <= kb::RuleCount(); ++r) {
+                const kb::Rule& rule = kb::Rules(r);
+                for (const kb::Con& c : rule.Cons)
+                    for (const kb::Prem& p : rule.Prems)
+                        f(c.ObjName.id(), p.ObjName.id(), r);
+            }
+        };
+        forEachEdge([&](std::uint32_t a, std::uint32_t, std::int32_t) { ++from[a + 1]; });
+        for (std::size_t n = 0; n < count; ++n)
+            from[n + 1] += from[n];
+        std::vector<std::uint32_t> to(from[count]);
+        std::vector<std::int32_t> by(from[count]);
+        std::vector<std::uint32_t> next(from.begin(), from.end() - 1);
+        forEachEdge([&](std::uint32_t a, std::uint32_t b, std::int32_t r) {
+            to[next[a]] = b;
+            by[next[a]++] = r;
+        });
+        edgesFrom_ = std::move(from);
+        edgesTo_ = std::move(to);
+        edgeRule_ = std::move(by);
+        FindStrongParts();
+    }
+
+    void FindStrongParts() {
+        const std::uint32_t count = static_cast<std::uint32_t>(uses_.size());
+        constexpr std::uint32_t kUnseen = 0xFFFFFFFF;
+        std::vector<std::uint32_t> index(count, kUnseen), low(count, 0), edge(count, 0);
+        std::vector<bool> onStack(count, false);
+        std::vector<std::uint32_t> stack, path;
+        part_.assign(count, kUnseen);
+        std::uint32_t counter = 0, parts = 0;
+        for (std::uint32_t start = 0; start < count; ++start) {
+            if (index[start] != kUnseen || edgesFrom_[start] == edgesFrom_[start + 1]) continue;
+            path.push_back(start);
+            index[start] = low[start] = counter++;
+            edge[start] = edgesFrom_[start];
+            stack.push_back(start);
+            onStack[start] = true;
+            while (!path.empty()) {
+                const std::uint32_t v = path.back();
+                if (edge[v] < edgesFrom_[v + 1]) {
+                    const std::uint32_t w = edgesTo_[edge[v]++];
+                    if (index[w] == kUnseen) {
+                        index[w] = low[w] = counter++;
+                        edge[w] = edgesFrom_[w];
+                        stack.push_back(w);
+                        onStack[w] = true;
+                        path.push_back(w);
+                    } else if (onStack[w]) {
+                        low[v] = std::min(low[v], index[w]);
+                    }
+                    continue;
+                }
+                path.pop_back();
+                if (!path.empty()) low[path.back()] = std::min(low[path.back()], low[v]);
+                if (low[v] != index[v]) continue;
+                std::uint32_t size = 0, w;
+                do {
+                    w = stack.back();
+                    stack.pop_back();
+                    onStack[w] = false;
+                    part_[w] = parts;
+                    ++size;
+                } while (w != v);
+                if (size > 1 || HasSelfLoop(v)) ReportCycle(v, parts);
+                ++parts;
+            }
+        }
+    }
+
+    bool HasSelfLoop(std::uint32_t v) const {
+        for (std::uint32_t e = edgesFrom_[v]; e < edgesFrom_[v + 1]; ++e)
+            if (edgesTo_[e] == v) return true;
+        return false;
+    }
+
+    // One way round the cycle through v, found breadth first inside its part, as names and the
+    // rules that link them.
+    void ReportCycle(std::uint32_t v, std::uint32_t part) {
+        std::unordered_map<std::uint32_t, std::uint32_t> cameBy; // name -> edge that reached it
+        std::vector<std::uint32_t> queue{v};
+        std::uint32_t closing = 0xFFFFFFFF;
+        for (std::size_t q = 0; q < queue.size() && closing == 0xFFFFFFFF; ++q)
+            for (std::uint32_t e = edgesFrom_[queue[q]]; e < edgesFrom_[queue[q] + 1]; ++e) {
+                const std::uint32_t w = edgesTo_[e];
+                if (part_[w] != part) continue;
+                if (w == v) {
+                    closing = e;
+                    cameBy[v] = e;
+                    break;
+                }
+                if (cameBy.try_emplace(w, e).second) queue.push_back(w);
+            }
+        // Walk back from the closing edge to v, collecting the edges in order.
+        std::vector<std::uint32_t> edges{closing};
+        for (std::uint32_t at = EdgeSource(closing); at != v; at = EdgeSource(cameBy[at]))
+            edges.push_back(cameBy[at]);
+        std::reverse(edges.begin(), edges.end());
+        constexpr std::size_t kShown = 12;
+        std::string chain = Quoted(uses_[v].name.str()), rules;
+        for (std::size_t k = 0; k < edges.size(); ++k) {
+            if (k == kShown) {
+                chain += " -> …"_w;
+                rules += ", …"_w;
+                break;
+            }
+            chain += " -> "_w + Quoted(uses_[edgesTo_[edges[k]]].name.str());
+            rules += (k ? ", "_w : std::string()) + RuleRef(edgeRule_[edges[k]]);
+        }
+        std::string text =
+            "правила образуют круг (стрелка ведёт от объекта к тому, что нужно для его "
+            "вывода): "_w +
+            chain + " ("_w + rules +
+            "). Когда поиск доходит до объекта, который уже ищется, его значения "
+            "ещё нет, и посылка не выполняется. Разорвите круг."_w;
+        Add(Severity::Warning, RulePlace(edgeRule_[edges[0]]), edgeRule_[edges[0]], &uses_[v].name,
+            [text = std::move(text)] { return text; });
+    }
+
+    std::uint32_t EdgeSource(std::uint32_t e) const {
+        return static_cast<std::uint32_t>(
+            std::upper_bound(edgesFrom_.begin(), edgesFrom_.end(), e) - edgesFrom_.begin() - 1);
+    }
+
+    // ---- objects ----
+
+    void CheckObject(const NameUse& u) {
+        const kb::Name n = u.name;
+        const std::int32_t i = kb::ObjOf(n);
+        const bool question = i > 0 && !kb::Objs(i).Question.empty();
+        const bool fact = i > 0 && kb::Objs(i).ValCount() > 0;
+        const Place first = u.concludedBy ? ConclusionPlace(u.concludedBy, u.conclusionK)
+                                          : PremisePlace(u.testedBy, u.premiseJ);
+        CheckName(u, first);
+        if (u.concludedBy && !question && !fact && !u.alwaysConcluded)
+            AtObject(Severity::Warning, first, n, [n] {
+                return "объект "_w + Quoted(n.str()) +
+                       " выводят правила, но вопроса для него нет: если ни одно его правило не "
+                       "сработает, пользователя спросят "_w +
+                       Quoted(kb::DefaultPrompt(n.str())) +
+                       ", и ответ решит дело. Добавьте вопрос или правило без посылок, которое "
+                       "всегда даёт значение по умолчанию."_w;
+            });
+        if (!u.concludedBy && !question && !fact)
+            AtObject(Severity::Warning, first, n, [n] {
+                return "объект "_w + Quoted(n.str()) +
+                       " проверяется в посылках, но его не выводит ни одно правило, и нет ни "
+                       "факта, ни вопроса о нём: пользователя спросят "_w +
+                       Quoted(kb::DefaultPrompt(n.str())) +
+                       ". Добавьте вопрос, факт или правило."_w;
+            });
+        if (u.concludedBy && fact) {
+            const kb::Name value = kb::Objs(i).Vals[0].Value;
+            AtObject(Severity::Warning, FactPlace(n, value), n, [n, value] {
+                return "факт "_w + Quoted(Line(n, value)) +
+                       " задан для объекта, который выводят правила: пока факт стоит, правила "
+                       "для "_w +
+                       Quoted(n.str()) + " не запускаются. Удалите факт или эти правила."_w;
+            });
+        }
+        if (u.concludedBy && !u.testedBy)
+            AtObject(Severity::Note, first, n, [n] {
+                return "объект "_w + Quoted(n.str()) +
+                       " выводят правила, но он не проверяется ни в одной посылке: вероятно, "
+                       "это цель консультации."_w;
+            });
+    }
+
+    // An object's name that will not survive a save and a load (said once per name, where it
+    // is first used).
+    void CheckName(const NameUse& u, Place first) {
+        const std::string& name = u.name.str();
+        const std::string* why = nullptr;
+        if (HasBreak(name))
+            why = &" содержит перевод строки или знак конца файла"_w;
+        else if (Contains(name, "="))
+            why = &" содержит «=», который отделит имя от значения"_w;
+        else if (name.starts_with(' '))
+            why = &" начинается с пробела, который пропадёт"_w;
+        else if (u.testedBy && name.starts_with("то"_w))
+            why = &" начинается с «то», и строка посылки будет принята за «то»"_w;
+        if (why)
+            AtObject(Severity::Warning, first, u.name, [n = u.name, why] {
+                return "имя объекта "_w + Quoted(n.str()) + *why +
+                       ": после сохранения и загрузки правила прочтутся иначе. Переименуйте "
+                       "объект."_w;
+            });
+    }
+
+    Place FactPlace(kb::Name obj, kb::Name value) const {
+        return sources_ ? sources_->Fact(obj, value) : Place{};
+    }
+    Place QuestionPlace(kb::Name obj) const { return sources_ ? sources_->Question(obj) : Place{}; }
+
+    // The objects of the table that no rule mentions: their facts and questions serve nothing
+    // (most likely a misspelled name); and texts of facts and questions that a save would break.
+    void CheckUnusedObjects() {
+        for (std::int32_t i = 1; i <= kb::ObjCount(); ++i) {
+            const kb::Obj& o = kb::Objs(i);
+            kb::Name n;
+            kb::Name::Find(o.Name, n); // every object is named by a Name
+            const bool used =
+                n.id() < uses_.size() && (uses_[n.id()].concludedBy || uses_[n.id()].testedBy);
+            CheckFactTexts(o, n);
+            if (used) continue;
+            if (HasBreak(o.Name) || Contains(o.Name, "="))
+                AtObject(Severity::Warning, Place{}, n, [n] {
+                    return "имя объекта "_w + Quoted(n.str()) +
+                           " содержит «=», перевод строки или знак конца файла: после "
+                           "сохранения и загрузки оно прочтётся иначе. Переименуйте объект."_w;
+                });
+            if (o.ValCount() > 0) {
+                const kb::Name value = o.Vals[0].Value;
+                AtObject(Severity::Warning, FactPlace(n, value), n, [n, value] {
+                    return "факт "_w + Quoted(Line(n, value)) +
+                           " не нужен ни одному правилу: объект "_w + Quoted(n.str()) +
+                           " не встречается в правилах. Проверьте, нет ли в имени опечатки."_w;
+                });
+            }
+            if (!o.Question.empty())
+                AtObject(Severity::Warning, QuestionPlace(n), n, [n] {
+                    return "вопрос об объекте "_w + Quoted(n.str()) +
+                           " не нужен ни одному правилу: объект не встречается в правилах. "
+                           "Проверьте, нет ли в имени опечатки."_w;
+                });
+        }
+    }
+
+    void CheckFactTexts(const kb::Obj& o, kb::Name n) {
+        for (const kb::Val& v : o.Vals)
+            if (Contains(v.Value.str(), ",") || HasBreak(v.Value.str()))
+                AtObject(Severity::Warning, FactPlace(n, v.Value), n, [n, value = v.Value] {
+                    return "значение факта "_w + Quoted(Line(n, value)) +
+                           " содержит «,», перевод строки или знак конца файла: сохранённый "
+                           "файл фактов прочтётся иначе или не загрузится. Исправьте "
+                           "значение."_w;
+                });
+        if (HasBreak(o.Question))
+            AtObject(Severity::Warning, QuestionPlace(n), n, [n] {
+                return "вопрос об объекте "_w + Quoted(n.str()) +
+                       " содержит перевод строки или знак конца файла: сохранённый файл "
+                       "вопросов прочтётся иначе. Исправьте вопрос."_w;
+            });
+    }
+
+    // ---- the result ----
+
+    // Each file's place when files are put in name order (a file read twice has one place);
+    // what comes from no file goes after them all.
+    void RankFiles() {
+        if (!sources_) return;
+        std::vector<std::string> names = sources_->Files();
+        std::sort(names.begin(), names.end());
+        for (const std::string& f : sources_->Files())
+            ranks_.push_back(static_cast<std::int32_t>(
+                std::lower_bound(names.begin(), names.end(), f) - names.begin()));
+    }
+    std::int32_t RankOf(std::int32_t file) const {
+        return file >= 0 ? ranks_[file] : static_cast<std::int32_t>(ranks_.size());
+    }
+
+    // The readers' findings come first, so that on one line what was read comes before what it
+    // means for the tables.
+    void AddReadFindings() {
+        if (!sources_) return;
+        const std::vector<std::string>& files = sources_->Files();
+        for (const Finding& f : sources_->ReadFindings()) {
+            const auto file = static_cast<std::int32_t>(
+                std::find(files.begin(), files.end(), f.file) - files.begin());
+            pending_.push_back(
+                {f.severity, Place{file, f.line}, RankOf(file), 0, kb::Name(), false, nullptr, &f});
+        }
+    }
+
+    // The findings of the readers and of the tables, by file (name order) and line; those
+    // without a file after them, in the order found.
+    void Report(const std::function<void(const Finding&)>& report) {
+        std::stable_sort(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) {
+            return a.rank != b.rank ? a.rank < b.rank : a.place.line < b.place.line;
+        });
+        Finding f;
+        for (const Pending& p : pending_) {
+            if (p.read) {
+                report(*p.read);
+                continue;
+            }
+            f.severity = p.severity;
+            f.file = p.place.file >= 0 ? sources_->Files()[p.place.file] : std::string();
+            f.line = p.place.file >= 0 ? p.place.line : 0;
+            f.rule = p.rule;
+            f.object = p.aboutObject ? p.object.str() : std::string();
+            f.text = p.text();
+            report(f);
+        }
+    }
+
+    const SourceMap* sources_;
+    std::vector<NameUse> uses_;   // by name number
+    std::vector<kb::Name> names_; // the names the rules use, in order of first use
+    FlatMap concluded_;           // object-value pairs some rule concludes -> the first such rule
+    FlatMap ruleNames_;           // hash of a rule's name -> the first rule of that name
+    std::vector<std::uint32_t> edgesFrom_, edgesTo_, part_;
+    std::vector<std::int32_t> edgeRule_;
+    std::vector<std::int32_t> ranks_; // by file index
+    std::vector<Pending> pending_;
+};
+
+} // namespace
+
+void CheckBase(const SourceMap* sources, const std::function<void(const Finding&)>& report) {
+    Checker(sources).Run(report);
+}
+
+std::vector<Finding> CheckBase(const SourceMap* sources) {
+    std::vector<Finding> all;
+    CheckBase(sources, [&](const Finding& f) { all.push_back(f); });
+    return all;
+}
+
+bool HasWarning(const std::vector<Finding>& findings) {
+    return std::any_of(findings.begin(), findings.end(),
+                       [](const Finding& f) { return f.severity == Severity::Warning; });
+}
+
+std::optional<std::string> UnknownGoal(std::string_view goal) {
+    if (goal.empty()) return std::nullopt;
+    kb::Name n;
+    if (kb::Name::Find(goal, n) && kb::FindRuleFor(n, 1) > 0) return std::nullopt;
+    if (const std::int32_t i = kb::FindObj(goal);
+        i > 0 && (kb::Objs(i).ValCount() > 0 || !kb::Objs(i).Question.empty()))
+        return std::nullopt;
+    return "цель "_w + Quoted(goal) +
+           " не выводит ни одно правило, и нет ни факта, ни вопроса о ней: её значение просто "
+           "спросят. Проверьте, нет ли в имени опечатки."_w;
+}
+
+} // namespace analysis

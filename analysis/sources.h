@@ -1,0 +1,73 @@
+// Where the knowledge base came from: the observer of the readers (files/readobserver.h) that
+// keeps, for every rule, fact and question read, its file and line, and turns what the readers
+// passed over or took with a default into findings with file and line (a line dropped after a
+// last premise, a line skipped between rules, a premise or conclusion without "=", a conclusion
+// without a certainty, a certainty outside 0..100, a rule cut short by the end of the file, a
+// file in UTF-8 read as Windows-1251).
+//
+// It keeps little per rule (a file number and two line numbers), so a base of a million rules
+// costs a few megabytes. Places refer to rule indexes as they were when the rules were read: a
+// rule deleted afterwards shifts them (the console never deletes). It changes no table.
+#pragma once
+
+#include "analysis/findings.h"
+#include "files/readobserver.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace analysis {
+
+struct Place {
+    std::int32_t file = -1; // index into SourceMap::Files(); -1: not from a file
+    std::int32_t line = 0;
+};
+
+class SourceMap : public kb::ReadObserver {
+  public:
+    // EncodingOnly keeps nothing but what tells whether a file looks like UTF-8.
+    enum class Detail { Everything, EncodingOnly };
+    explicit SourceMap(Detail detail = Detail::Everything) : detail_(detail) {}
+
+    void BeginFile(const std::string& path, kb::FileKind kind) override;
+    void Line(std::int32_t line, std::string_view raw) override;
+    void Event(const kb::ReadEvent& e) override;
+    void EndFile() override;
+
+    const std::vector<std::string>& Files() const { return files_; }
+    Place RuleHeader(std::int32_t rule) const;
+    Place Premise(std::int32_t rule, std::int32_t j) const;
+    Place Conclusion(std::int32_t rule, std::int32_t k) const;
+    Place Fact(kb::Name obj, kb::Name value) const; // the first line that gave it
+    Place Question(kb::Name obj) const;             // the last line that set it
+    // The findings made while reading, in the order of reading.
+    const std::vector<Finding>& ReadFindings() const { return findings_; }
+    // The finding about the encoding of the file read last, or null when it looks right.
+    const Finding* LastFileEncoding() const;
+
+  private:
+    struct RuleLines {
+        std::int32_t file = -1, header = 0, firstConclusion = 0;
+    };
+    struct Encoding {
+        bool bom = false;
+        bool invalid = false;      // some byte above 7F is not part of a valid UTF-8 sequence
+        std::int32_t cyrillic = 0; // the first line holding a UTF-8 Cyrillic letter
+    };
+    void Add(Severity severity, std::int32_t line, std::string text);
+    void CheckEncoding();
+    Detail detail_;
+    std::vector<std::string> files_;
+    kb::FileKind kind_ = kb::FileKind::Rules;
+    std::vector<RuleLines> rules_; // by rule index - 1
+    std::unordered_map<std::uint64_t, Place> facts_;
+    std::unordered_map<std::uint32_t, Place> questions_;
+    std::vector<Finding> findings_;
+    Encoding encoding_;
+    std::size_t fileFindings_ = 0;   // where the findings of the file being read begin
+    std::int64_t lastEncoding_ = -1; // index into findings_
+};
+
+} // namespace analysis

@@ -1,0 +1,235 @@
+// The analysis floor: where the readers' results came from, the checker's findings as data, the
+// needs of a goal. The texts themselves are checked byte for byte by the console's golden tests;
+// here: places, severities, the rule or object a finding is about, and what must never be said.
+#include "helpers.h"
+
+#include "analysis/check.h"
+#include "analysis/needs.h"
+#include "analysis/sources.h"
+#include "files/factsfile.h"
+#include "files/rulesfile.h"
+
+#include <algorithm>
+
+using namespace kb;
+using kbtest::W;
+
+namespace {
+
+using analysis::Finding;
+using analysis::Severity;
+
+std::vector<Finding> Containing(const std::vector<Finding>& all, const std::string& utf8Part) {
+    std::vector<Finding> found;
+    for (const Finding& f : all)
+        if (f.text.find(W(utf8Part)) != std::string::npos) found.push_back(f);
+    return found;
+}
+
+} // namespace
+
+class Analysis : public kbtest::KbTest {
+  protected:
+    void WriteFile(const std::string& name, const std::string& utf8Lines) {
+        kbtest::Spit(Path(name), W(utf8Lines));
+    }
+};
+
+// Rule headers, premises, conclusions, facts and questions are placed on their lines, across
+// blank and skipped lines, in several files; an observed reading fills the tables exactly as an
+// unobserved one.
+TEST_F(Analysis, SourceMapPlacesWhatWasRead) {
+    const std::string rules = "\n"
+                              "заметка\n"
+                              "правило1:если\n"
+                              "а=1 и\n"
+                              "б=2\n"
+                              "то\n"
+                              "в=3,кд=50 и\n"
+                              "г=4,кд=60.\n"
+                              "\n"
+                              "правило2:если\n"
+                              "то\n"
+                              "д=5.\n";
+    WriteFile("a.rul", rules);
+    WriteFile("b.fct", "а=1,кд=90\nб=2\n");
+    WriteFile("c.qst", "в=Что?\nв=Что же?\n");
+    ReadRules(Path("a.rul"));
+    const std::int32_t plainCount = RuleCount();
+    kbtest::ResetKnowledgeBase();
+
+    analysis::SourceMap map;
+    ReadRules(Path("a.rul"), &map);
+    ReadFacts(Path("b.fct"), &map);
+    ReadQuestions(Path("c.qst"), &map);
+    ASSERT_EQ(RuleCount(), plainCount);
+    EXPECT_EQ(Rules(1).PremCount(), 2);
+    EXPECT_EQ(Rules(2).ConCount(), 1);
+
+    struct Case {
+        analysis::Place got;
+        std::int32_t file, line;
+    } cases[] = {
+        {map.RuleHeader(1), 0, 3},          {map.Premise(1, 1), 0, 4},
+        {map.Premise(1, 2), 0, 5},          {map.Conclusion(1, 1), 0, 7},
+        {map.Conclusion(1, 2), 0, 8},       {map.RuleHeader(2), 0, 10},
+        {map.Conclusion(2, 1), 0, 12},      {map.Fact(Name(W("б")), Name("2")), 1, 2},
+        {map.Question(Name(W("в"))), 2, 2}, // the line that set it last
+        {map.RuleHeader(3), -1, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.got.file, c.file);
+        EXPECT_EQ(c.got.line, c.line);
+    }
+    ASSERT_EQ(map.Files().size(), 3u);
+    EXPECT_EQ(map.Files()[2], Path("c.qst"));
+    // Of the reading: the skipped line 2 and the conclusion without a certainty on line 12.
+    ASSERT_EQ(map.ReadFindings().size(), 2u);
+    EXPECT_EQ(map.ReadFindings()[0].line, 2);
+    EXPECT_EQ(map.ReadFindings()[0].severity, Severity::Warning);
+    EXPECT_EQ(map.ReadFindings()[1].line, 12);
+    EXPECT_EQ(map.ReadFindings()[1].severity, Severity::Note);
+}
+
+// A conversion error names the file and the line it stopped at; the text stays the same.
+TEST_F(Analysis, ConversionErrorsNameTheirLine) {
+    WriteFile("bad.rul", "правило1:если\nа=1\nто\nб=2,кд=x.\n");
+    WriteFile("bad.fct", "а=1\nб=2,кд=9z\n");
+    struct Case {
+        void (*read)(const std::string&);
+        std::string path, text;
+        std::int32_t line;
+    } cases[] = {
+        {ReadRules, Path("bad.rul"), "'x' is not a valid integer value", 4},
+        {ReadFacts, Path("bad.fct"), "'9z' is not a valid integer value", 2},
+        {ReadFacts, Path("none.fct"), "File not found", 0},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.read(c.path);
+            ADD_FAILURE() << c.path;
+        } catch (const KbError& e) {
+            EXPECT_EQ(e.Text(), c.text);
+            EXPECT_EQ(e.Path(), c.path);
+            EXPECT_EQ(e.Line(), c.line);
+        }
+    }
+}
+
+// Findings about the tables alone (no source map) name their rule or object and have no place.
+TEST_F(Analysis, TableFindingsNameTheirRuleOrObject) {
+    AddRule("1", {{"осадки", "дождь"}}, {{"зонт", "нужен", 90}});
+    AddRule("2", {{"осадки", "дождь"}, {"ветер", "сильный"}}, {{"зонт", "нужен", 50}});
+    AddRule("3", {{"небо", "тучи"}}, {{"осадки", "дождь", 80}});
+    AddRule("4", {{"осадки", "Дождь "}}, {{"плащ", "нужен", 70}});
+    AddRule("5", {{"плащ", "нужен"}}, {});
+    SetQuestion(Name(W("небо")), W("Какое небо?"));
+    SetQuestion(Name(W("ветер")), W("Какой ветер?"));
+    RegisterPremiseValues();
+    const auto all = analysis::CheckBase(nullptr);
+    for (const Finding& f : all) {
+        EXPECT_TRUE(f.file.empty());
+        EXPECT_EQ(f.line, 0);
+    }
+    const auto included = Containing(all, "включают все посылки");
+    ASSERT_EQ(included.size(), 1u);
+    EXPECT_EQ(included[0].rule, 2);
+    const auto never = Containing(all, "никогда не выполнится");
+    ASSERT_EQ(never.size(), 1u);
+    EXPECT_EQ(never[0].rule, 4);
+    EXPECT_NE(never[0].text.find(W("имелось в виду «дождь»")), std::string::npos);
+    const auto noConclusions = Containing(all, "нет заключений");
+    ASSERT_EQ(noConclusions.size(), 1u);
+    EXPECT_EQ(noConclusions[0].rule, 5);
+    std::vector<std::string> noQuestion;
+    for (const Finding& f : Containing(all, "вопроса для него нет"))
+        noQuestion.push_back(f.object);
+    EXPECT_EQ(noQuestion, (std::vector<std::string>{W("зонт"), W("осадки"), W("плащ")}));
+    const auto goals = Containing(all, "вероятно, это цель");
+    ASSERT_EQ(goals.size(), 1u);
+    EXPECT_EQ(goals[0].object, W("зонт"));
+    EXPECT_EQ(goals[0].severity, Severity::Note);
+    EXPECT_TRUE(analysis::HasWarning(all));
+}
+
+// The nearest concluded value is offered only when it differs by blanks, case or one character.
+TEST_F(Analysis, NearestValueOfAPremiseThatNeverHolds) {
+    struct Case {
+        std::string wanted, suggested; // empty: no suggestion
+    } cases[] = {{"дожь", "дождь"},   {"дождьь", "дождь"}, {"ДОЖДЬ", "дождь"},
+                 {"до ждь", "дождь"}, {"град", ""},        {"дж", ""}};
+    for (const Case& c : cases) {
+        kbtest::ResetKnowledgeBase();
+        AddRule("1", {{"небо", "тучи"}}, {{"осадки", "дождь", 80}});
+        AddRule("2", {{"осадки", c.wanted}}, {{"зонт", "нужен", 90}});
+        const auto never = Containing(analysis::CheckBase(nullptr), "никогда не выполнится");
+        ASSERT_EQ(never.size(), 1u) << c.wanted;
+        const bool suggests = never[0].text.find(W("имелось в виду")) != std::string::npos;
+        EXPECT_EQ(suggests, !c.suggested.empty()) << c.wanted;
+        if (suggests) EXPECT_NE(never[0].text.find(W("«" + c.suggested + "»")), std::string::npos);
+    }
+}
+
+// What is never said: a value a fact gives or an object with a question makes a premise
+// possible; an object with a rule without premises is never asked; a long chain is no cycle,
+// and a long cycle is found without a deep stack.
+TEST_F(Analysis, NothingFalseAndNoDeepStack) {
+    AddRule("1", {{"а", "x"}}, {{"б", "1", 100}});
+    AddRule("2", {}, {{"б", "2", 10}});
+    AddFact(Name(W("а")), Name("x"), 100);
+    AddRule("3", {{"в", "нет"}}, {{"г", "1", 100}});
+    AddRule("4", {{"д", "1"}}, {{"в", "да", 100}});
+    SetQuestion(Name(W("в")), W("В?"));
+    SetQuestion(Name(W("д")), W("Д?"));
+    const auto all = analysis::CheckBase(nullptr);
+    EXPECT_TRUE(Containing(all, "никогда не выполнится").empty());
+    for (const Finding& f : Containing(all, "вопроса для него нет"))
+        EXPECT_NE(f.object, W("б"));
+
+    kbtest::ResetKnowledgeBase();
+    constexpr int kLength = 200000;
+    for (int i = 1; i <= kLength; ++i)
+        AddRule(std::to_string(i), {{"o" + std::to_string(i - 1), "v"}},
+                {{"o" + std::to_string(i), "v", 100}});
+    EXPECT_TRUE(Containing(analysis::CheckBase(nullptr), "круг").empty());
+    AddRule("back", {{"o" + std::to_string(kLength), "v"}}, {{"o0", "v", 100}});
+    const auto cycles = Containing(analysis::CheckBase(nullptr), "круг");
+    ASSERT_EQ(cycles.size(), 1u);
+    EXPECT_NE(cycles[0].text.find("…"_w), std::string::npos); // the chain is cut short
+}
+
+// Needs: in the order the search reaches the objects, each once; those with rules marked;
+// settled objects and what lies behind them left out; nothing changes.
+TEST_F(Analysis, NeedsFollowTheSearchOrder) {
+    AddRule("1", {{"а", "1"}, {"б", "1"}}, {{"цель", "да", 100}});
+    AddRule("2", {{"в", "1"}}, {{"а", "1", 100}});
+    AddRule("3", {{"б", "1"}, {"г", "1"}}, {{"цель", "нет", 100}});
+    AddRule("4", {}, {{"е", "1", 100}});
+    AddRule("5", {{"е", "1"}, {"ж", "1"}}, {{"б", "1", 100}});
+    AddRule("6", {{"з", "1"}}, {{"ж", "1", 100}});
+    AddFact(Name(W("ж")), Name("1"), 100);
+    SetQuestion(Name(W("в")), W("Какое в?"));
+    RegisterPremiseValues();
+    const std::int32_t objects = ObjCount();
+    const auto needs = analysis::Needs(W("цель"));
+    std::vector<std::string> order;
+    for (const auto& n : needs)
+        order.push_back(n.object + (n.onlyIfRulesFail ? "*" : ""));
+    EXPECT_EQ(order, (std::vector<std::string>{W("цель*"), W("а*"), W("в"), W("б*"), W("г")}));
+    EXPECT_EQ(needs[2].prompt, W("Какое в?"));
+    EXPECT_EQ(needs[2].offered, std::vector<std::string>{"1"});
+    EXPECT_EQ(needs[4].prompt, W("Введите значение для г"));
+    EXPECT_EQ(ObjCount(), objects);
+    EXPECT_EQ(FindObj(W("цель")), -1);
+    EXPECT_FALSE(Objs(FindObj(W("а"))).Known);
+
+    kbtest::ResetKnowledgeBase();
+    constexpr int kLength = 200000;
+    for (int i = 1; i <= kLength; ++i)
+        AddRule(std::to_string(i), {{"o" + std::to_string(i - 1), "v"}},
+                {{"o" + std::to_string(i), "v", 100}});
+    const auto chain = analysis::Needs("o" + std::to_string(kLength));
+    ASSERT_EQ(chain.size(), static_cast<std::size_t>(kLength) + 1);
+    EXPECT_EQ(chain.back().object, "o0");
+    EXPECT_FALSE(chain.back().onlyIfRulesFail);
+}
