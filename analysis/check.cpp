@@ -11,6 +11,7 @@
 #include <bit>
 #include <functional>
 #include <unordered_map>
+#include <utility>
 
 namespace analysis {
 
@@ -96,6 +97,7 @@ class Checker {
             CheckRule(r);
         CheckRepeatedRules();
         CheckCycles();
+        FindSurelyConcluded();
         for (kb::Name n : names_)
             CheckObject(uses_[n.id()]);
         CheckUnusedObjects();
@@ -169,6 +171,7 @@ class Checker {
 
     void IndexRules() {
         ruleNames_.Reserve(static_cast<std::size_t>(kb::RuleCount()));
+        concluded_.Reserve(static_cast<std::size_t>(kb::RuleCount()));
         uses_.resize(kb::Name::Count());
         for (std::int32_t r = 1; r <= kb::RuleCount(); ++r) {
             const kb::Rule& rule = kb::Rules(r);
@@ -324,6 +327,7 @@ class Checker {
         FlatMap bySets; // hash of (conclusions, premises) -> the first rule with them
         FlatMap fewest; // hash of conclusions -> the fewest premises of a rule with them
         bySets.Reserve(static_cast<std::size_t>(kb::RuleCount()));
+        fewest.Reserve(static_cast<std::size_t>(kb::RuleCount()));
         std::vector<std::uint64_t> conHash(static_cast<std::size_t>(kb::RuleCount()) + 1);
         for (std::int32_t r = 1; r <= kb::RuleCount(); ++r) {
             const kb::Rule& rule = kb::Rules(r);
@@ -474,7 +478,10 @@ class Checker {
                     part_[w] = parts;
                     ++size;
                 } while (w != v);
-                if (size > 1 || HasSelfLoop(v)) ReportCycle(v, parts);
+                if (size > 1 || HasSelfLoop(v)) {
+                    ReportCycle(v, parts);
+                    cyclicParts_.push_back(parts);
+                }
                 ++parts;
             }
         }
@@ -529,6 +536,88 @@ class Checker {
             [text = std::move(text)] { return text; });
     }
 
+    // ---- what surely holds ----
+
+    // The objects some rule surely concludes, so that their question is never wanted: facts
+    // hold; a rule whose premises all surely hold fires, and its conclusions hold. An object
+    // with a fact runs no rules, and one on a cycle may be met while its own search is under
+    // way; neither is concluded this way. Each premise is counted down once: linear.
+    void FindSurelyConcluded() {
+        sure_.assign(uses_.size(), false);
+        FlatMap pairIds; // premise pair -> its number
+        pairIds.Reserve(static_cast<std::size_t>(kb::RuleCount()));
+        std::vector<std::uint32_t> from;
+        std::vector<std::int32_t> premIds; // of every premise in turn
+        std::vector<std::int32_t> pending(static_cast<std::size_t>(kb::RuleCount()) + 1, 0);
+        for (std::int32_t r = 1; r <= kb::RuleCount(); ++r)
+            for (const kb::Prem& p : kb::Rules(r).Prems) {
+                const auto next = static_cast<std::int32_t>(from.size());
+                const std::int32_t id = pairIds.Insert(Pair(p.ObjName, p.Value), next);
+                if (id == next) from.push_back(0);
+                ++from[static_cast<std::size_t>(id)];
+                premIds.push_back(id);
+                ++pending[r];
+            }
+        // Rules by premise pair, each occurrence once: rules byPair[from[i]..from[i + 1]).
+        std::uint32_t total = 0;
+        for (std::uint32_t& n : from)
+            total += std::exchange(n, total);
+        from.push_back(total);
+        std::vector<std::int32_t> byPair(total);
+        std::vector<std::uint32_t> fill(from.begin(), from.end() - 1);
+        std::size_t occurrence = 0;
+        for (std::int32_t r = 1; r <= kb::RuleCount(); ++r)
+            for (std::size_t j = 0; j < kb::Rules(r).Prems.size(); ++j)
+                byPair[fill[static_cast<std::size_t>(premIds[occurrence++])]++] = r;
+
+        // Premise pairs that hold, to be counted down once each (a pair no rule tests is of
+        // no further use).
+        std::vector<std::int32_t> held;
+        std::vector<bool> holds(from.size(), false);
+        auto hold = [&](kb::Name obj, kb::Name value) {
+            const std::int32_t id = pairIds.Find(Pair(obj, value));
+            if (id == FlatMap::kNone || holds[id]) return;
+            holds[id] = true;
+            held.push_back(id);
+        };
+        std::vector<std::int32_t> firing;
+        for (std::int32_t r = 1; r <= kb::RuleCount(); ++r)
+            if (pending[r] == 0) firing.push_back(r);
+        for (std::int32_t i = 1; i <= kb::ObjCount(); ++i)
+            for (const kb::Val& v : kb::Objs(i).Vals)
+                hold(NameOf(i), v.Value);
+        while (!held.empty() || !firing.empty()) {
+            if (!firing.empty()) {
+                const std::int32_t r = firing.back();
+                firing.pop_back();
+                for (const kb::Con& c : kb::Rules(r).Cons)
+                    if (RunsItsRules(c.ObjName)) {
+                        sure_[c.ObjName.id()] = true;
+                        hold(c.ObjName, c.Value);
+                    }
+                continue;
+            }
+            const std::int32_t id = held.back();
+            held.pop_back();
+            for (std::uint32_t k = from[id]; k < from[id + 1]; ++k)
+                if (--pending[byPair[k]] == 0) firing.push_back(byPair[k]);
+        }
+    }
+
+    static kb::Name NameOf(std::int32_t objIndex) {
+        kb::Name n;
+        kb::Name::Find(kb::Objs(objIndex).Name, n); // every object is named by a Name
+        return n;
+    }
+
+    // Whether an object's rules run when it is searched, and finish before anything else asks
+    // for it: it has no fact and lies on no cycle.
+    bool RunsItsRules(kb::Name obj) const {
+        const std::int32_t i = kb::ObjOf(obj);
+        if (i > 0 && kb::Objs(i).ValCount() > 0) return false;
+        return !std::binary_search(cyclicParts_.begin(), cyclicParts_.end(), part_[obj.id()]);
+    }
+
     std::uint32_t EdgeSource(std::uint32_t e) const {
         return static_cast<std::uint32_t>(
             std::upper_bound(edgesFrom_.begin(), edgesFrom_.end(), e) - edgesFrom_.begin() - 1);
@@ -544,7 +633,7 @@ class Checker {
         const Place first = u.concludedBy ? ConclusionPlace(u.concludedBy, u.conclusionK)
                                           : PremisePlace(u.testedBy, u.premiseJ);
         CheckName(u, first);
-        if (u.concludedBy && !question && !fact && !u.alwaysConcluded)
+        if (u.concludedBy && !question && !fact && !u.alwaysConcluded && !sure_[n.id()])
             AtObject(Severity::Warning, first, n, [n] {
                 return "объект "_w + Quoted(n.str()) +
                        " выводят правила, но вопроса для него нет: если ни одно его правило не "
@@ -609,8 +698,7 @@ class Checker {
     void CheckUnusedObjects() {
         for (std::int32_t i = 1; i <= kb::ObjCount(); ++i) {
             const kb::Obj& o = kb::Objs(i);
-            kb::Name n;
-            kb::Name::Find(o.Name, n); // every object is named by a Name
+            const kb::Name n = NameOf(i);
             const bool used =
                 n.id() < uses_.size() && (uses_[n.id()].concludedBy || uses_[n.id()].testedBy);
             CheckFactTexts(o, n);
@@ -712,6 +800,8 @@ class Checker {
     FlatMap concluded_;           // object-value pairs some rule concludes -> the first such rule
     FlatMap ruleNames_;           // hash of a rule's name -> the first rule of that name
     std::vector<std::uint32_t> edgesFrom_, edgesTo_, part_;
+    std::vector<std::uint32_t> cyclicParts_; // the parts that hold a cycle, ascending
+    std::vector<bool> sure_;                 // by name number: some rule surely fires for it
     std::vector<std::int32_t> edgeRule_;
     std::vector<std::int32_t> ranks_; // by file index
     std::vector<Pending> pending_;
