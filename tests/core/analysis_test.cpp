@@ -166,7 +166,9 @@ TEST_F(Analysis, NearestValueOfAPremiseThatNeverHolds) {
         ASSERT_EQ(never.size(), 1u) << c.wanted;
         const bool suggests = never[0].text.find(W("имелось в виду")) != std::string::npos;
         EXPECT_EQ(suggests, !c.suggested.empty()) << c.wanted;
-        if (suggests) EXPECT_NE(never[0].text.find(W("«" + c.suggested + "»")), std::string::npos);
+        if (suggests) {
+            EXPECT_NE(never[0].text.find(W("«" + c.suggested + "»")), std::string::npos);
+        }
     }
 }
 
