@@ -19,3 +19,5 @@ kb_qt_test(consult_tests desktop/consult_test.cpp desktop/driver.cpp desktop/fix
 kb_qt_test(filecommands_tests desktop/filecommands_test.cpp desktop/driver.cpp desktop/fixture.cpp)
 kb_qt_test(ruled_tests desktop/ruled_test.cpp desktop/driver.cpp desktop/fixture.cpp)
 kb_qt_test(facts_tests desktop/facts_test.cpp desktop/driver.cpp desktop/fixture.cpp)
+kb_qt_test(randomuse_tests desktop/randomuse_test.cpp desktop/randomuser.cpp desktop/driver.cpp
+  desktop/fixture.cpp)

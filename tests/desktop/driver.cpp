@@ -95,8 +95,12 @@ QString OfferedFileName(QWidget* fileDialog) {
 }
 
 void TypeText(QWidget* w, const QString& text) {
-    for (QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    // One key per character; a character beyond U+FFFF (two UTF-16 units) is one key too.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, text.mid(i, n), Qt::NoModifier);
+        i += n - 1;
+    }
 }
 
 QStringList Entries(const ui::ComboBox* box) {
