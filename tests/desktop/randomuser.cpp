@@ -197,6 +197,7 @@ void Watch() {
         last = now;
         if (still >= kStuckSeconds) {
             WriteReport("no progress for a minute");
+            std::signal(SIGABRT, SIG_DFL); // reported already
             std::abort();
         }
     }
@@ -303,6 +304,9 @@ const QStringList kForeign = {"日本語", "🙂", "ü", "ß", "Ω", "ł", "→"
 const QStringList kNumbers = {"100", "50",  "80",  "0",          "-5",         "1",
                               "255", "256", "300", "2147483647", "2147483648", "-2147483648",
                               " 7",  "7 ",  "+20", "1e3",        "abc",        ""};
+// The controls that delete rules or facts, or empty the base.
+const QStringList kEmptying = {"ClearBtn",     "IClear",       "DelRBtn",
+                               "ToolButton21", "ToolButton22", "ClearFcts"};
 const QStringList kFileBases = {"база",       "правила", "факты", "вопросы", "b",
                                 "с пробелом", "Ёж",      "x.y",   "日本"};
 const QStringList kExtensions = {".rul", ".fct", ".qst", "", ".RUL", ".txt", ".log"};
@@ -446,7 +450,7 @@ void RandomUser::AnswerFileDialog(QFileDialog* dialog) {
     else if (r < 25)
         path = dir_; // a folder: the dialog opens it and stays
     else if (!files.isEmpty() && Chance(open ? 75 : 40))
-        path = files[Pick(static_cast<int>(files.size()))];
+        path = PickFile(files, dialog);
     else
         path = dir_ + QStringLiteral("/") + RandomFileName();
     Trace(done_, "file dialog: " + path);
@@ -506,7 +510,12 @@ void RandomUser::ActIn(QWidget* window) {
 }
 
 bool RandomUser::ClickButton(QWidget* window) {
-    QAbstractButton* b = PickOne(Reachable<QAbstractButton>(window));
+    // Buttons that empty a table are clicked less often than the others, so that the tables
+    // grow between them.
+    QList<QAbstractButton*> buttons;
+    for (QAbstractButton* b : Reachable<QAbstractButton>(window))
+        if (!kEmptying.contains(b->objectName()) || Chance(25)) buttons << b;
+    QAbstractButton* b = PickOne(buttons);
     if (!b) return false;
     Trace(done_, "click " + Named(b));
     QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
@@ -621,7 +630,8 @@ bool RandomUser::TriggerMenuItem(QWidget* window) {
             pending += a->menu()->actions();
             continue;
         }
-        if (!a->isSeparator() && a->isEnabled() && a->isVisible() && a->objectName() != "IExit")
+        if (!a->isSeparator() && a->isEnabled() && a->isVisible() && a->objectName() != "IExit" &&
+            (!kEmptying.contains(a->objectName()) || Chance(25)))
             items << a;
     }
     QAction* item = PickOne(items);
@@ -661,6 +671,18 @@ QString RandomUser::RandomText(bool number) {
 QString RandomUser::RandomFileName() {
     return kFileBases[Pick(static_cast<int>(kFileBases.size()))] +
            kExtensions[Pick(static_cast<int>(kExtensions.size()))];
+}
+
+// Mostly a file of the kind the dialog shows (its filter's extension), sometimes any file.
+QString RandomUser::PickFile(const QStringList& files, const QFileDialog* dialog) {
+    const QString filter = dialog->nameFilters().value(0);
+    const int star = filter.indexOf("*.");
+    const QString suffix = star < 0 ? QString() : filter.mid(star + 1).section(')', 0, 0);
+    QStringList shown;
+    for (const QString& f : files)
+        if (!suffix.isEmpty() && f.endsWith(suffix, Qt::CaseInsensitive)) shown << f;
+    const QStringList& from = shown.isEmpty() || Chance(25) ? files : shown;
+    return from[Pick(static_cast<int>(from.size()))];
 }
 
 QStringList RandomUser::FilesInFolder() const {

@@ -91,6 +91,7 @@ class RandomUser : public QObject {
     // Texts a user might type: into a certainty field mostly numbers.
     QString RandomText(bool number);
     QString RandomFileName();
+    QString PickFile(const QStringList& files, const QFileDialog* dialog);
     QStringList FilesInFolder() const;
     void Saved(Table table);
     void NoteChangedFiles();
