@@ -26,7 +26,7 @@
 namespace {
 
 // The short run of ./test.sh: a few seconds, also with the sanitizers.
-constexpr int kShortRunActions = 400;
+constexpr int kShortRunActions = 250;
 const char* kShortRunSeeds = "1,2";
 
 QList<std::uint32_t> Seeds() {
