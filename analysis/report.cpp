@@ -2,6 +2,8 @@
 
 #include "kb/text.h"
 
+#include <utility>
+
 namespace analysis {
 
 using namespace kb::literals;
@@ -35,6 +37,34 @@ std::vector<std::string> NeedsLines(const std::vector<Need>& needs) {
         for (const std::string& v : n.offered)
             lines.push_back("  " + kb::Cp1251ToUtf8(v));
     }
+    return lines;
+}
+
+std::vector<std::string> TreeLines(const std::vector<HowNode>& roots, int depth) {
+    std::vector<std::string> lines;
+    // Nodes still to print, last first, with their depth: a deep tree needs no deep call stack.
+    std::vector<std::pair<const HowNode*, int>> todo;
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it)
+        todo.emplace_back(&*it, depth);
+    while (!todo.empty()) {
+        const auto [node, level] = todo.back();
+        todo.pop_back();
+        lines.push_back(std::string(2 * static_cast<std::size_t>(level), ' ') +
+                        kb::Cp1251ToUtf8(node->text));
+        for (auto it = node->children.rbegin(); it != node->children.rend(); ++it)
+            todo.emplace_back(&*it, level + 1);
+    }
+    return lines;
+}
+
+std::vector<std::string> DerivationLines(const DerivationRecord& record) {
+    if (!record.Consulted()) return {};
+    std::vector<std::string> lines = TreeLines(BuildHow(record));
+    const std::vector<HowNode> whyNot = BuildWhyNot(record, record.Goal());
+    if (whyNot.empty()) return lines;
+    lines.push_back(kb::Cp1251ToUtf8("не сработали правила о "_w + record.Goal().str() + ":"));
+    for (std::string& line : TreeLines(whyNot, 1))
+        lines.push_back(std::move(line));
     return lines;
 }
 

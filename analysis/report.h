@@ -3,6 +3,7 @@
 // the knowledge base are converted from Windows-1251, file paths are kept as given.
 #pragma once
 
+#include "analysis/derivation.h"
 #include "analysis/findings.h"
 #include "analysis/needs.h"
 
@@ -24,5 +25,13 @@ std::string WarningLine(const Finding& f);
 // Each object a goal needs: "object — спросят: prompt" (or "..., если не сработают его
 // правила: ..."), then its offered values indented by two blanks.
 std::vector<std::string> NeedsLines(const std::vector<Need>& needs);
+
+// Trees as indented lines, two blanks per level, the first level indented by depth levels.
+std::vector<std::string> TreeLines(const std::vector<HowNode>& roots, int depth = 0);
+
+// The last consultation as --how shows it: the tree of each value of its goal, then, when some
+// rule about the goal was tried and did not fire, "не сработали правила о GOAL:" and each such
+// rule one level in. Empty when no consultation was recorded.
+std::vector<std::string> DerivationLines(const DerivationRecord& record);
 
 } // namespace analysis

@@ -30,6 +30,7 @@ constexpr Option kOptions[] = {
     {"", "--clear-facts", false, Item::Kind::ClearFacts},
     {"", "--check", false, Item::Kind::Check},
     {"", "--needs", true, Item::Kind::Needs},
+    {"", "--how", false, Item::Kind::How},
 };
 
 const Option* FindOption(std::string_view word) {

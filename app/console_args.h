@@ -25,6 +25,7 @@ struct Item {
         ClearFacts,    // --clear-facts
         Check,         // --check
         Needs,         // --needs
+        How,           // --how
     };
     Kind kind;
     std::string arg; // the file or the goal (UTF-8, as typed); empty for an item without one

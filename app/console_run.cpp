@@ -1,6 +1,7 @@
 #include "app/console_run.h"
 
 #include "analysis/check.h"
+#include "analysis/derivation.h"
 #include "analysis/needs.h"
 #include "analysis/report.h"
 #include "analysis/sources.h"
@@ -22,6 +23,8 @@
 namespace console {
 
 namespace {
+
+using namespace kb::literals;
 
 enum Status { kOk = 0, kFailed = 1, kUsage = 2, kWarned = 3 };
 
@@ -60,7 +63,17 @@ class Session {
           // Where every line came from is kept only when a check will want it; otherwise only
           // what tells a file in UTF-8.
           sources_(Wants(items, Item::Kind::Check) ? analysis::SourceMap::Detail::Everything
-                                                   : analysis::SourceMap::Detail::EncodingOnly) {}
+                                                   : analysis::SourceMap::Detail::EncodingOnly),
+          // The recorder follows the search only when it will be asked: a consultation without
+          // --how costs what it costs without it.
+          recording_(Wants(items, Item::Kind::How)) {
+        if (recording_) kb::AddSearchListener(recorder_);
+    }
+    ~Session() {
+        if (recording_) kb::RemoveSearchListener(recorder_);
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
 
     // Carries out one item; false when the program is to stop with status 1.
     bool CarryOut(const Item& item) {
@@ -104,6 +117,9 @@ class Session {
             break;
         case Kind::Needs:
             return ShowNeeds(item.arg);
+        case Kind::How:
+            ShowHow();
+            break;
         }
         return true;
     }
@@ -144,9 +160,21 @@ class Session {
         return true;
     }
 
+    void ShowHow() {
+        if (!recorder_.Consulted()) {
+            Warn(analysis::WarningLine(
+                "консультации ещё не было: --how объясняет последнюю консультацию (-g)"_w));
+            return;
+        }
+        for (const std::string& line : analysis::DerivationLines(recorder_))
+            PrintUtf8Line(stdout, line);
+    }
+
     ConsoleAsker asker_;
     analysis::SourceMap sources_;
     bool warned_ = false; // some --check found a warning
+    analysis::DerivationRecord recorder_;
+    bool recording_;
 };
 
 // The top-level error handler: the error's text and a full stop, after the file (and the line)

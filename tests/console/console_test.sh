@@ -797,6 +797,87 @@ EOF
     expect_absent never.rul
 }
 
+# --how: the tree of each value of the last goal (a rule over a rule over a fact, the user's
+# answer, a value met again), then the rules about the goal that did not fire.
+case_how() {
+    cp "$data"/weather.rul "$data"/weather.fct .
+    printf 'sad\n' >answers.txt
+    run weather.rul weather.fct -g drink -a answers.txt --how
+    expect_status 0
+    expect_out <<'EOF'
+tea (50%)
+cocoa (28%)
+drink=tea (50%)
+  правило1: условия 56%, заключение 90% -> 50%
+    temp=cold (56%)
+      правило3: условия 70%, заключение 80% -> 56%
+        weather=snow (70%) — факт
+drink=cocoa (28%)
+  правило2: условия 56%, заключение 50% -> 28%
+    temp=cold (56%) — см. выше
+    mood=sad (100%) — ответ пользователя
+EOF
+
+    # One value reinforced by two rules, and a rule whose premise fails on a fact.
+    w1251 t.rul <<'EOF'
+правило1:если
+a=1
+то
+x=да,кд=50.
+правило2:если
+b=1
+то
+x=да,кд=40.
+правило3:если
+a=2
+то
+x=нет,кд=90.
+EOF
+    w1251 t.fct <<'EOF'
+a=1,кд=100
+EOF
+    printf '1\n' >answers.txt
+    run t.rul t.fct -g x -a answers.txt --how
+    expect_status 0
+    expect_out <<'EOF'
+да (70%)
+x=да (70%)
+  правило1: условия 100%, заключение 50% -> 50%
+    a=1 (100%) — факт
+  правило2: условия 100%, заключение 40% -> 40%; 50% и 40% -> 70%
+    b=1 (100%) — ответ пользователя
+не сработали правила о x:
+  правило3: не выполнено условие 1: a=2
+    a=1 (100%)
+EOF
+
+    # A goal left without values: each rule failed on an object that holds nothing. The last
+    # consultation is the one explained; a goal settled by a fact is a fact.
+    w1251 f.fct <<'EOF'
+x=да,кд=20
+EOF
+    run weather.rul -g drink --how f.fct -g x --how
+    expect_status 0
+    expect_out <<'EOF'
+drink: значений нет
+не сработали правила о drink:
+  правило1: не выполнено условие 1: temp=cold
+    temp: значений нет
+  правило2: не выполнено условие 1: temp=cold
+    temp: значений нет
+да (20%)
+x=да (20%) — факт
+EOF
+
+    # Before any consultation there is nothing to explain: said, not failed.
+    run weather.rul --how
+    expect_status 0
+    expect_out </dev/null
+    expect_err <<'EOF'
+предупреждение: консультации ещё не было: --how объясняет последнюю консультацию (-g)
+EOF
+}
+
 if ! declare -F "case_$case_name" >/dev/null; then
     echo "no such case: $case_name" >&2
     exit 2

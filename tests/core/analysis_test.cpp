@@ -4,7 +4,9 @@
 #include "helpers.h"
 
 #include "analysis/check.h"
+#include "analysis/derivation.h"
 #include "analysis/needs.h"
+#include "analysis/report.h"
 #include "analysis/sources.h"
 #include "files/factsfile.h"
 #include "files/rulesfile.h"
@@ -234,4 +236,64 @@ TEST_F(Analysis, NeedsFollowTheSearchOrder) {
     ASSERT_EQ(chain.size(), static_cast<std::size_t>(kLength) + 1);
     EXPECT_EQ(chain.back().object, "o0");
     EXPECT_FALSE(chain.back().onlyIfRulesFail);
+}
+
+// The derivation of a consultation along a chain of rules as long as a large base's: built and
+// destroyed without a deep call stack, one node per value and per rule. (Its console text grows
+// with the square of the depth, by its indentation: it is checked on a shorter chain.)
+TEST_F(Analysis, DerivationOfALongChain) {
+    for (const int length : {100000, 2000}) {
+        kbtest::ResetKnowledgeBase();
+        for (int i = 1; i <= length; ++i)
+            AddRule(std::to_string(i), {{"o" + std::to_string(i), "v"}},
+                    {{"o" + std::to_string(i - 1), "v", 100}});
+        AddFact(Name("o" + std::to_string(length)), Name("v"), 100);
+        analysis::DerivationRecord record;
+        AddSearchListener(record);
+        Consult("o0");
+        RemoveSearchListener(record);
+        ASSERT_TRUE(record.Consulted());
+
+        const std::vector<analysis::HowNode> roots = analysis::BuildHow(record);
+        ASSERT_EQ(roots.size(), 1u);
+        const analysis::HowNode* node = &roots[0];
+        int depth = 0;
+        while (!node->children.empty()) {
+            ASSERT_EQ(node->children.size(), 1u);
+            node = &node->children[0];
+            ++depth;
+        }
+        EXPECT_EQ(depth, 2 * length);
+        EXPECT_EQ(node->text, "o" + std::to_string(length) + W("=v (100%) — факт"));
+        if (length > 2000) continue;
+
+        const std::vector<std::string> lines = analysis::DerivationLines(record);
+        ASSERT_EQ(lines.size(), 2u * length + 1);
+        EXPECT_EQ(lines.front(), "o0=v (100%)");
+        EXPECT_EQ(lines[1],
+                  "  " + kb::Cp1251ToUtf8(W("правило1: условия 100%, заключение 100% -> 100%")));
+        EXPECT_EQ(lines.back(), std::string(4 * length, ' ') + "o" + std::to_string(length) +
+                                    kb::Cp1251ToUtf8(W("=v (100%) — факт")));
+    }
+}
+
+// A value that reinforces itself through another object is described once; the second
+// mention refers back, so the tree ends.
+TEST_F(Analysis, DerivationThroughACycleEnds) {
+    AddRule("1", {}, {{"x", "1", 50}});
+    AddRule("2", {{"x", "1"}}, {{"y", "1", 100}});
+    AddRule("3", {{"y", "1"}}, {{"x", "1", 40}});
+    analysis::DerivationRecord record;
+    AddSearchListener(record);
+    Consult("x");
+    RemoveSearchListener(record);
+    const std::vector<std::string> expected = {
+        "x=1 (60%)",
+        "  правило1: условия 100%, заключение 50% -> 50%",
+        "  правило3: условия 50%, заключение 40% -> 20%; 50% и 20% -> 60%",
+        "    y=1 (50%)",
+        "      правило2: условия 50%, заключение 100% -> 50%",
+        "        x=1 (50%) — см. выше",
+    };
+    EXPECT_EQ(analysis::DerivationLines(record), expected);
 }

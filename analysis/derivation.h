@@ -1,0 +1,129 @@
+// The derivation recorder: a listener of the search's steps (inference/search_events.h) that
+// keeps, for the last consultation, how each value was reached and why rules did not fire, and
+// builds from that a plain tree of texts that a console or a window shows as it is.
+//
+// Recorded for every value asserted: each contribution (the rule that gave it, the certainty of
+// its premises and of its conclusion, or the user's answer), and how the table combined it with
+// what the value held already; for every rule that fired, the premises it used with the
+// certainties they had then. For every rule given up: its first premise that failed and the
+// values that premise's object held at that moment. A value the record knows nothing of was a
+// fact before the consultation.
+//
+// Memory grows with the steps of the consultation (values of one object that did not change
+// between two failures are kept once). Building the tree keeps its own stack: a chain of a
+// million rules is built, shown and destroyed without a deep call stack, and each value is
+// described once (a later mention of it says "см. выше"), so cycles end. The record reads rule
+// names from the rule table when the tree is built; it changes no table. It is not installed by
+// itself: whoever wants it calls kb::AddSearchListener.
+#pragma once
+
+#include "inference/search_events.h"
+#include "kb/name.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace analysis {
+
+// A node of the tree: its text (Windows-1251) and its children in order. Moving is cheap;
+// destroying a deep tree does not recurse.
+struct HowNode {
+    std::string text;
+    std::vector<HowNode> children;
+
+    HowNode() = default;
+    explicit HowNode(std::string t) : text(std::move(t)) {}
+    HowNode(HowNode&&) = default;
+    HowNode& operator=(HowNode&&) = default;
+    ~HowNode();
+};
+
+class DerivationRecord final : public kb::SearchListener {
+  public:
+    // Whether a consultation ran to its end since the recorder listens, and its goal.
+    bool Consulted() const { return consulted_; }
+    kb::Name Goal() const { return goal_; }
+
+    void ConsultationBegun(kb::Name goal) override;
+    void SearchBegun(kb::Name obj) override;
+    void SearchEnded(kb::Name obj) override;
+    void RuleTried(kb::Name obj, std::int32_t r) override;
+    void PremiseTested(const kb::PremiseTest& t) override;
+    void RuleGivenUp(kb::Name obj, std::int32_t r, std::int32_t premise,
+                     std::int32_t premObj) override;
+    void RuleFired(kb::Name obj, std::int32_t r, std::int32_t cf) override;
+    void ValueAsserted(const kb::Assertion& a) override;
+    void ConsultationEnded(kb::Name goal, std::int32_t goalObj,
+                           const std::vector<std::string>& lines) override;
+
+  private:
+    friend std::vector<HowNode> BuildHow(const DerivationRecord& record);
+    friend std::vector<HowNode> BuildWhyNot(const DerivationRecord& record, kb::Name obj);
+    friend class HowBuilder;
+
+    struct Held { // a value with a certainty
+        kb::Name obj, value;
+        std::int32_t cf;
+    };
+    struct Contribution {
+        std::int32_t rule;   // 0: the user's answer
+        std::int32_t ruleCf; // the least certainty of the rule's premises (100 for an answer)
+        std::int32_t conCf;  // the conclusion's certainty (100 for an answer)
+        std::int32_t given;  // as the engine computed it
+        bool held;           // combined with what the value held
+        std::int32_t before, after;
+        std::int32_t premBegin, premEnd; // the premises used, in premises_
+        std::int32_t next;               // the next contribution to the same value, or -1
+    };
+    struct Value {
+        std::int32_t first = -1, last = -1; // its contributions
+    };
+    struct Failure {
+        std::int32_t rule, premise;
+        kb::Name premObj, premValue;
+        std::int32_t valsBegin, valsEnd; // the values premObj held, in snapshots_
+        std::int32_t next;               // the next failure for the same object, or -1
+    };
+    struct List {
+        std::int32_t first = -1, last = -1;
+    };
+    struct Snapshot {
+        std::int32_t begin, end, count, free;
+    };
+
+    void Clear();
+    static std::uint64_t Key(kb::Name obj, kb::Name value) {
+        return (std::uint64_t{obj.id()} << 32) | value.id();
+    }
+    std::pair<std::int32_t, std::int32_t> ValuesOf(kb::Name obj, std::int32_t objIndex);
+
+    bool consulted_ = false;
+    kb::Name goal_;
+    std::vector<Held> goalValues_;
+
+    // While the search runs: where each open search's premises begin in premStack_.
+    std::vector<std::size_t> frames_;
+    std::vector<Held> premStack_;
+    std::int32_t firedBegin_ = 0, firedEnd_ = 0, firedCf_ = 100;
+
+    std::vector<Held> premises_;
+    std::vector<Contribution> contributions_;
+    std::vector<Value> valueRecs_;
+    std::unordered_map<std::uint64_t, std::int32_t> values_; // (obj, value) -> valueRecs_
+    std::vector<Failure> failures_;
+    std::unordered_map<std::uint32_t, List> failed_; // object -> its failures
+    std::vector<Held> snapshots_;
+    std::unordered_map<std::int32_t, Snapshot> lastSnapshot_; // object index -> its last one
+};
+
+// For each value of the last goal, how it was reached; a goal without values gives one node
+// that says so. Empty when no consultation was recorded.
+std::vector<HowNode> BuildHow(const DerivationRecord& record);
+
+// Each rule about obj that was tried and did not fire: its first premise that failed, with the
+// values that premise's object held as children.
+std::vector<HowNode> BuildWhyNot(const DerivationRecord& record, kb::Name obj);
+
+} // namespace analysis
