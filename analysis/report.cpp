@@ -62,7 +62,8 @@ std::vector<std::string> DerivationLines(const DerivationRecord& record) {
     std::vector<std::string> lines = TreeLines(BuildHow(record));
     const std::vector<HowNode> whyNot = BuildWhyNot(record, record.Goal());
     if (whyNot.empty()) return lines;
-    lines.push_back(kb::Cp1251ToUtf8("не сработали правила о "_w + record.Goal().str() + ":"));
+    lines.push_back(
+        kb::Cp1251ToUtf8("не сработали правила об объекте «"_w + record.Goal().str() + "»:"_w));
     for (std::string& line : TreeLines(whyNot, 1))
         lines.push_back(std::move(line));
     return lines;

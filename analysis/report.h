@@ -30,8 +30,8 @@ std::vector<std::string> NeedsLines(const std::vector<Need>& needs);
 std::vector<std::string> TreeLines(const std::vector<HowNode>& roots, int depth = 0);
 
 // The last consultation as --how shows it: the tree of each value of its goal, then, when some
-// rule about the goal was tried and did not fire, "не сработали правила о GOAL:" and each such
-// rule one level in. Empty when no consultation was recorded.
+// rule about the goal was tried and did not fire, "не сработали правила об объекте «GOAL»:" and
+// each such rule one level in. Empty when no consultation was recorded.
 std::vector<std::string> DerivationLines(const DerivationRecord& record);
 
 } // namespace analysis

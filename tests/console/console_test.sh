@@ -424,7 +424,9 @@ EOF
         same "usage heading" heading <<'EOF'
 Использование: kbconsult [ЭЛЕМЕНТ]...
 EOF
-        grep -q -- '--save-questions ФАЙЛ' out || fail "$h: the usage lacks --save-questions"
+        for item in '--save-questions ФАЙЛ' '--check ' '--needs ЦЕЛЬ' '--how '; do
+            grep -q -- "  $item" out || fail "$h: the usage lacks $item"
+        done
         grep -q 'kbconsult weather.rul weather.fct -g drink -a answers.txt' out ||
             fail "$h: the usage lacks its example"
     done
@@ -846,7 +848,7 @@ x=да (70%)
     a=1 (100%) — факт
   правило2: условия 100%, заключение 40% -> 40%; 50% и 40% -> 70%
     b=1 (100%) — ответ пользователя
-не сработали правила о x:
+не сработали правила об объекте «x»:
   правило3: не выполнено условие 1: a=2
     a=1 (100%)
 EOF
@@ -860,7 +862,7 @@ EOF
     expect_status 0
     expect_out <<'EOF'
 drink: значений нет
-не сработали правила о drink:
+не сработали правила об объекте «drink»:
   правило1: не выполнено условие 1: temp=cold
     temp: значений нет
   правило2: не выполнено условие 1: temp=cold
