@@ -7,8 +7,16 @@
 // Checked: no crash; AskValue is called only for an existing, known object; the result lines are
 // the goal's values; the log ends with the closing block; a second consultation of the same goal
 // asks nobody and logs only its search line and the closing block; the indexes agree with the
-// tables; saved tables read back the same wherever the formats can carry them.
+// tables; saved tables read back the same wherever the formats can carry them. Before the
+// consultation the checker and the needs walk run and change nothing; the derivation recorder
+// follows both consultations: one tree per value of the goal (or one saying it has none), all of
+// them facts the second time, and the trees and the rules that did not fire format as lines.
 #include "fuzz_common.h"
+
+#include "analysis/check.h"
+#include "analysis/derivation.h"
+#include "analysis/needs.h"
+#include "analysis/report.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -20,6 +28,29 @@ std::vector<std::string> ClosingBlock(const std::string& goal,
     std::vector<std::string> block{std::string(29, '+'), "Конечный результат:"_w, goal};
     block.insert(block.end(), results.begin(), results.end());
     return block;
+}
+
+// The recorder, listening for as long as it lives.
+struct Recording {
+    analysis::DerivationRecord record;
+    Recording() { kb::AddSearchListener(record); }
+    ~Recording() { kb::RemoveSearchListener(record); }
+};
+
+// One tree per value of the goal, each about that value, or one for a goal without values; the
+// lines format without fault. When settled is set, every value was a fact already.
+void CheckDerivation(const analysis::DerivationRecord& record, const std::string& goal,
+                     std::size_t values, bool settled) {
+    using kb::operator""_w;
+    FUZZ_CHECK(record.Consulted() && record.Goal().str() == goal);
+    const std::vector<analysis::HowNode> trees = analysis::BuildHow(record);
+    FUZZ_CHECK(trees.size() == std::max<std::size_t>(values, 1));
+    for (const analysis::HowNode& tree : trees) {
+        FUZZ_CHECK(tree.text.starts_with(goal + (values > 0 ? "=" : ":")));
+        if (settled && values > 0) FUZZ_CHECK(tree.text.ends_with(" — факт"_w));
+    }
+    FUZZ_CHECK(analysis::DerivationLines(record).size() >= trees.size());
+    if (settled) FUZZ_CHECK(analysis::BuildWhyNot(record, kb::Name(goal)).empty());
 }
 
 std::vector<std::string> GoalValues(const std::string& goal) {
@@ -57,6 +88,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(i >= 1 && kb::Objs(i).Known);
         return asked < answers.size() ? answers[asked++] : std::string();
     });
+    {
+        const auto rulesBefore = fuzz::RulesSnapshot();
+        const auto factsBefore = fuzz::FactsSnapshot();
+        const auto questionsBefore = fuzz::QuestionsSnapshot();
+        analysis::CheckBase(nullptr);
+        if (!goal.empty()) analysis::NeedsLines(analysis::Needs(goal));
+        FUZZ_CHECK(fuzz::SameRules(rulesBefore, fuzz::RulesSnapshot()) &&
+                   factsBefore == fuzz::FactsSnapshot() &&
+                   questionsBefore == fuzz::QuestionsSnapshot());
+    }
+    Recording recording;
     const std::vector<std::string> logBefore = kb::ExplanationLog().Lines();
     const kb::ConsultResult first = kb::Consult(goal);
     FUZZ_CHECK(first.GoalGiven == !goal.empty());
@@ -68,6 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto block = ClosingBlock(goal, first.Lines);
         FUZZ_CHECK(log.size() > block.size());
         FUZZ_CHECK(std::equal(block.begin(), block.end(), log.end() - block.size()));
+        CheckDerivation(recording.record, goal, first.Lines.size(), false);
 
         const std::size_t askedBefore = asked;
         const kb::ConsultResult second = kb::Consult(goal);
@@ -75,6 +118,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         log = kb::ExplanationLog().Lines();
         FUZZ_CHECK(log.size() == 1 + block.size());
         FUZZ_CHECK(std::equal(block.begin(), block.end(), log.begin() + 1));
+        CheckDerivation(recording.record, goal, second.Lines.size(), true);
+    }
+    else {
+        FUZZ_CHECK(!recording.record.Consulted());
     }
     fuzz::CheckObjectIndex();
     fuzz::CheckRuleIndex();
