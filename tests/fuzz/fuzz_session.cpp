@@ -104,6 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(first.GoalGiven == !goal.empty());
     if (goal.empty()) {
         FUZZ_CHECK(first.Lines.empty() && kb::ExplanationLog().Lines() == logBefore);
+        FUZZ_CHECK(!recording.record.Consulted());
     } else {
         FUZZ_CHECK(first.Lines == GoalValues(goal));
         std::vector<std::string> log = kb::ExplanationLog().Lines();
@@ -119,9 +120,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(log.size() == 1 + block.size());
         FUZZ_CHECK(std::equal(block.begin(), block.end(), log.begin() + 1));
         CheckDerivation(recording.record, goal, second.Lines.size(), true);
-    }
-    else {
-        FUZZ_CHECK(!recording.record.Consulted());
     }
     fuzz::CheckObjectIndex();
     fuzz::CheckRuleIndex();
