@@ -209,6 +209,15 @@ Place SourceMap::Conclusion(std::int32_t rule, std::int32_t k) const {
     return first > 0 ? Place{p.file, first + k - 1} : p;
 }
 
+void SourceMap::RuleDeleted(std::int32_t rule) {
+    if (rule >= 1 && static_cast<std::size_t>(rule) <= rules_.size())
+        rules_.erase(rules_.begin() + (rule - 1));
+}
+
+void SourceMap::RuleReplaced(std::int32_t rule) {
+    if (rule >= 1 && static_cast<std::size_t>(rule) <= rules_.size()) rules_[rule - 1] = {};
+}
+
 Place SourceMap::Fact(kb::Name obj, kb::Name value) const {
     auto it = facts_.find(Key(obj, value));
     return it == facts_.end() ? Place{} : it->second;

@@ -7,7 +7,8 @@
 //
 // It keeps little per rule (a file number and two line numbers), so a base of a million rules
 // costs a few megabytes. Places refer to rule indexes as they were when the rules were read: a
-// rule deleted afterwards shifts them (the console never deletes). It changes no table.
+// rule deleted or rewritten afterwards must be told (RuleDeleted, RuleReplaced), or the places
+// of the rules after it shift. It changes no table.
 #pragma once
 
 #include "analysis/findings.h"
@@ -46,6 +47,11 @@ class SourceMap : public kb::ReadObserver {
     const std::vector<Finding>& ReadFindings() const { return findings_; }
     // The finding about the encoding of the file read last, or null when it looks right.
     const Finding* LastFileEncoding() const;
+
+    // Rule r left the table (the rules after it move up one place), or was rewritten in place
+    // (it no longer stands in any file).
+    void RuleDeleted(std::int32_t rule);
+    void RuleReplaced(std::int32_t rule);
 
   private:
     struct RuleLines {

@@ -135,7 +135,7 @@ void TRulEdDlg::NewRule(std::int32_t model) {
     Open();
 }
 
-void TRulEdDlg::EditRule(std::int32_t r) {
+bool TRulEdDlg::EditRule(std::int32_t r) {
     mode_ = Mode::Edit;
     rule_ = r;
     FillNameBox(r - 1, ToQ(kb::Rules(r).Name));
@@ -143,6 +143,7 @@ void TRulEdDlg::EditRule(std::int32_t r) {
     ClearGrids();
     ShowRule(kb::Rules(r));
     Open();
+    return result() == QDialog::Accepted;
 }
 
 void TRulEdDlg::FillNameBox(int selected, const QString& text) {

@@ -29,8 +29,8 @@ class TRulEdDlg : public ui::Dialog {
     // name box offers the next free number. OK appends the rule.
     void NewRule(std::int32_t model);
     // Opens the editor modally on rule r (1-based, which must exist), its name box disabled
-    // and showing the rule's name; OK replaces rule r in place.
-    void EditRule(std::int32_t r);
+    // and showing the rule's name; OK replaces rule r in place. True when it did.
+    bool EditRule(std::int32_t r);
 
   private:
     enum class Mode { New, Edit };

@@ -3,6 +3,8 @@
 #include "inference/engine.h"
 #include "ui/RulEd.h"
 #include "ui/UAbout.h"
+#include "ui/UCheck.h"
+#include "ui/UNeeds.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
@@ -21,14 +23,26 @@ void CreateWindows() {
     ConsDlg = new TConsDlg;
     AboutBox = new TAboutBox;
     RulEdDlg = new TRulEdDlg;
+    CheckWin = new TCheckWin(Form1); // a tool window: it stays above the main window
+    NeedsDlg = new TNeedsDlg;
     // What the add-fact dialog added, the facts tab shows.
     QObject::connect(AddDlg, &TAddDlg::FactAdded, Form1,
                      [](const QString& name) { Guard([&] { Form1->FactAdded(name); }); });
+    // The check window follows the tables, and shows its findings' rules and objects there.
+    OnEvent(Form1, &TForm1::BaseChanged, CheckWin, &TCheckWin::BaseChanged);
+    QObject::connect(CheckWin, &TCheckWin::RuleChosen, Form1,
+                     [](int r) { Guard([&] { Form1->ShowRule(r); }); });
+    QObject::connect(CheckWin, &TCheckWin::RuleOpened, Form1,
+                     [](int r) { Guard([&] { Form1->OpenRule(r); }); });
+    QObject::connect(CheckWin, &TCheckWin::ObjectChosen, Form1,
+                     [](const QString& name) { Guard([&] { Form1->ShowObject(name); }); });
     kb::SetAskValue(&AskValue);
 }
 
 void DestroyWindows() {
     kb::SetAskValue(nullptr);
+    delete NeedsDlg;
+    delete CheckWin;
     delete RulEdDlg;
     delete AboutBox;
     delete ConsDlg;
@@ -36,6 +50,8 @@ void DestroyWindows() {
     delete SelDlg;
     delete AddDlg;
     delete Form1;
+    NeedsDlg = nullptr;
+    CheckWin = nullptr;
     RulEdDlg = nullptr;
     AboutBox = nullptr;
     ConsDlg = nullptr;

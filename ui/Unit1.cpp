@@ -1,5 +1,6 @@
 #include "ui/Unit1.h"
 
+#include "analysis/needs.h"
 #include "files/factsfile.h"
 #include "files/filekind.h"
 #include "files/rulesfile.h"
@@ -8,6 +9,8 @@
 #include "kb/text.h"
 #include "ui/RulEd.h"
 #include "ui/UAbout.h"
+#include "ui/UCheck.h"
+#include "ui/UNeeds.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
 #include "ui/Unit8.h"
@@ -337,6 +340,18 @@ void TForm1::BuildMenu() {
     IClear->setObjectName("IClear");
     IExit = IFile->addAction(QStringLiteral("Выход"));
     IExit->setObjectName("IExit");
+    QMenu* IAnalysis = menuBar()->addMenu(QStringLiteral("Анализ"));
+    IAnalysis->setObjectName("IAnalysis");
+    IAnalysis->setToolTipsVisible(true);
+    ICheck = IAnalysis->addAction(QStringLiteral("Проверить базу знаний"));
+    ICheck->setObjectName("ICheck");
+    ICheck->setShortcut(Qt::Key_F7);
+    ICheck->setToolTip(QStringLiteral("Найти ошибки и недочёты в правилах, фактах и вопросах"));
+    INeeds = IAnalysis->addAction(QStringLiteral("Что потребуется для цели"));
+    INeeds->setObjectName("INeeds");
+    INeeds->setShortcut(Qt::Key_F8);
+    INeeds->setToolTip(
+        QStringLiteral("Какие вопросы может задать консультация цели, указанной в поле «Цель»"));
     QMenu* IHelp = menuBar()->addMenu(QStringLiteral("Справка"));
     IHelp->setObjectName("IHelp");
     IH = IHelp->addAction(QStringLiteral("Справка"));
@@ -345,6 +360,8 @@ void TForm1::BuildMenu() {
     IAbout->setObjectName("IAbout");
     ui::OnEvent(IClear, &QAction::triggered, this, &TForm1::ClearBtnClick);
     ui::OnEvent(IExit, &QAction::triggered, this, &TForm1::IExitClick);
+    ui::OnEvent(ICheck, &QAction::triggered, this, &TForm1::ICheckClick);
+    ui::OnEvent(INeeds, &QAction::triggered, this, &TForm1::INeedsClick);
     ui::OnEvent(IH, &QAction::triggered, this, &TForm1::HelpBtnClick);
     ui::OnEvent(IAbout, &QAction::triggered, this, &TForm1::IAboutClick);
 }
@@ -456,6 +473,8 @@ void TForm1::GoalBtnClick() {
         ui::ShowError(ui::ToQ(kb::kGoalRequired));
         return;
     }
+    // The facts the consultation added are in the tables whatever the result dialog does.
+    emit BaseChanged();
     Itog->Show(goal, result.Lines);
     RefReshCB();
 }
@@ -477,6 +496,7 @@ void TForm1::ClearBtnClick() {
     kb::ClearObjects();
     ui::RuleList->Refresh();
     ui::ObjectList->Refresh();
+    Sources = analysis::SourceMap();
     ComboBox1->Clear();
     ComboBox2->Clear();
     SelRule->Clear();
@@ -486,6 +506,7 @@ void TForm1::ClearBtnClick() {
     Edit2->clear();
     EdRBtn->setEnabled(false);
     DelRBtn->setEnabled(false);
+    emit BaseChanged();
 }
 
 void TForm1::IExitClick() {
@@ -494,6 +515,45 @@ void TForm1::IExitClick() {
 
 void TForm1::IAboutClick() {
     AboutBox->ShowModal();
+}
+
+// ---- The menu "Анализ" ----
+
+void TForm1::ICheckClick() {
+    CheckWin->Show(&Sources);
+}
+
+void TForm1::INeedsClick() {
+    const std::string goal = ui::FromQ(Edit1->text());
+    if (goal.empty()) {
+        ui::ShowError(QStringLiteral("Требуется ввести цель"));
+        return;
+    }
+    NeedsDlg->Show(goal, analysis::Needs(goal));
+}
+
+void TForm1::ShowRule(int r) {
+    if (r < 1 || r > kb::RuleCount()) return;
+    if (SelRule->Count() != kb::RuleCount()) RefReshR();
+    PageControl1->setCurrentWidget(TabSheet1);
+    SelRule->SetItemIndex(r - 1);
+    SelRuleClick();
+}
+
+void TForm1::OpenRule(int r) {
+    if (r < 1 || r > kb::RuleCount()) return;
+    ShowRule(r);
+    EdRBtnClick();
+}
+
+void TForm1::ShowObject(const QString& name) {
+    const std::int32_t k = kb::FindObj(ui::FromQ(name));
+    if (k < 1) return;
+    if (ComboBox1->Count() != kb::ObjCount()) RefReshCB();
+    ComboBox1->SetItemIndex(k - 1);
+    ComboBox2->SetItemIndex(k - 1);
+    RefReshM();
+    PageControl1->setCurrentWidget(kb::Objs(k).ValCount() > 0 ? TabSheet2 : TabSheet3);
 }
 
 // ---- File commands ----
@@ -505,7 +565,7 @@ struct FileKind {
     std::string TForm1::*remembered;
     const char* filter;
     const char* extension;
-    void (*read)(const std::string&);
+    void (*read)(const std::string&, kb::ReadObserver*);
     void (*write)(const std::string&);
     void (TForm1::*refresh)();
 };
@@ -528,8 +588,15 @@ const FileKind kQuestions{&TForm1::QstFile,
 void LoadPath(TForm1& form, const FileKind& kind, const std::string& path) {
     form.*kind.remembered = path;
     ui::BusyCursor busy;
-    kind.read(path);
+    try {
+        kind.read(path, &form.Sources);
+    } catch (...) {
+        // What was read before the error stays in the tables.
+        emit form.BaseChanged();
+        throw;
+    }
     (form.*kind.refresh)();
+    emit form.BaseChanged();
 }
 
 void LoadFile(TForm1& form, const FileKind& kind) {
@@ -660,25 +727,32 @@ void TForm1::AddRBtnClick() {
     // The selected rule (none: 0) is the template of the new one.
     RulEdDlg->NewRule(SelRule->ItemIndex() + 1);
     RefReshR();
+    emit BaseChanged();
 }
 
 void TForm1::EdRBtnClick() {
     RefReshR();
     if (kb::RuleCount() == 0 || SelRule->ItemIndex() < 0) return;
-    RulEdDlg->EditRule(SelRule->ItemIndex() + 1);
+    const std::int32_t r = SelRule->ItemIndex() + 1;
+    const bool replaced = RulEdDlg->EditRule(r);
     RefReshR();
+    if (!replaced) return;
+    Sources.RuleReplaced(r);
+    emit BaseChanged();
 }
 
 void TForm1::DelRBtnClick() {
     // By name: of two rules with one name, the first goes.
     const std::int32_t p = kb::DeleteRule(ui::FromQ(SelRule->Text()));
     if (p == -1) return;
+    Sources.RuleDeleted(p);
     if (kb::RuleCount() > 0) {
         const std::int32_t q = std::min(p, kb::RuleCount());
         SelRule->SetText(ui::ToQ(kb::Rules(q).Name));
         SelRule->SetItemIndex(q - 1);
     }
     RefReshR();
+    emit BaseChanged();
 }
 
 void TForm1::AddFBtnClick() {
@@ -689,26 +763,33 @@ void TForm1::AddFBtnClick() {
 void TForm1::FactAdded(const QString& name) {
     ComboBox1->SetText(name);
     RefReshCB();
+    emit BaseChanged();
 }
 
 void TForm1::ToolButton21Click() {
     const int row = ui::SelectedRow(ListBox1);
     if (row < 0) return;
-    if (kb::DeleteFact(ui::FromQ(ComboBox1->Text()), row + 1)) RefReshM();
+    if (!kb::DeleteFact(ui::FromQ(ComboBox1->Text()), row + 1)) return;
+    RefReshM();
+    emit BaseChanged();
 }
 
 void TForm1::ToolButton22Click() {
-    if (kb::ClearObjFacts(ui::FromQ(ComboBox1->Text()))) RefReshM();
+    if (!kb::ClearObjFacts(ui::FromQ(ComboBox1->Text()))) return;
+    RefReshM();
+    emit BaseChanged();
 }
 
 void TForm1::ClearFctsClick() {
     // Objects, questions and admissible values stay: the object boxes keep their entries.
     kb::ClearFacts();
     RefReshM();
+    emit BaseChanged();
 }
 
 void TForm1::AddQBtnClick() {
     // An object box naming no object creates it, an empty one included.
     kb::SetQuestion(ui::FromQ(ComboBox2->Text()), ui::FromQ(Edit2->text()));
     RefReshCB();
+    emit BaseChanged();
 }

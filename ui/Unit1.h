@@ -9,8 +9,14 @@
 // The rule editor and the add-fact dialog live in their own units: the tool buttons here open
 // them through their entries (NewRule, EditRule, Open) and the add-fact dialog reports an added
 // fact back through FactAdded; no other window touches this window's controls.
+//
+// The menu "Анализ" opens the windows of the analysis floor: the check window (told through
+// BaseChanged of every change of the tables, and showing a chosen rule or object here through
+// ShowRule, OpenRule and ShowObject), the needs of the goal, and how the values of the last
+// consultation were reached. The places of what the file commands read are kept in Sources.
 #pragma once
 
+#include "analysis/sources.h"
 #include "ui/platform.h"
 
 #include <QMainWindow>
@@ -84,6 +90,8 @@ class TForm1 : public QMainWindow {
     // Menu
     QAction* IClear;
     QAction* IExit;
+    QAction* ICheck;
+    QAction* INeeds;
     QAction* IH;
     QAction* IAbout;
     // The file dialogs of the file commands
@@ -92,6 +100,8 @@ class TForm1 : public QMainWindow {
 
     // Remembered file names (full paths, empty for none).
     std::string RulFile, FctFile, QstFile;
+    // Where the rules, facts and questions read by the file commands came from.
+    analysis::SourceMap Sources;
 
     // ---- Refresh procedures ----
     void RefReshR();
@@ -110,6 +120,21 @@ class TForm1 : public QMainWindow {
     void IExitClick();
     void IAboutClick();
 
+    // ---- The menu "Анализ" ----
+    void ICheckClick();
+    void INeedsClick();
+    // Rule r (1-based) chosen on the rules tab, and opened in the rule editor; the object of
+    // that name chosen on the facts and questions tabs, the facts tab shown when it has values.
+    void ShowRule(int r);
+    void OpenRule(int r);
+    void ShowObject(const QString& name);
+
+  signals:
+    // The tables have changed: a file was read, a rule, fact or question was added, changed or
+    // deleted, the base was cleared or a consultation added facts.
+    void BaseChanged();
+
+  public:
     // ---- File commands ----
     void RdRBtnClick();
     void SvRBtnClick();

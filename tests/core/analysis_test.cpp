@@ -93,6 +93,29 @@ TEST_F(Analysis, SourceMapPlacesWhatWasRead) {
     EXPECT_EQ(map.ReadFindings()[1].severity, Severity::Note);
 }
 
+// A rule deleted from the table takes its place with it, the rules after it keep theirs; a rule
+// rewritten in place stands in no file any more.
+TEST_F(Analysis, SourceMapFollowsDeletedAndRewrittenRules) {
+    WriteFile("a.rul", "правило1:если\nа=1\nто\nб=2.\n"
+                       "правило2:если\nб=2\nто\nв=3.\n"
+                       "правило3:если\nв=3 и\nг=4\nто\nд=5.\n");
+    analysis::SourceMap map;
+    ReadRules(Path("a.rul"), &map);
+    map.RuleDeleted(1);
+    EXPECT_EQ(map.RuleHeader(1).line, 5);
+    EXPECT_EQ(map.Premise(2, 2).line, 11);
+    EXPECT_EQ(map.Conclusion(2, 1).line, 13);
+    EXPECT_EQ(map.RuleHeader(3).file, -1);
+    map.RuleReplaced(2);
+    EXPECT_EQ(map.RuleHeader(2).file, -1);
+    EXPECT_EQ(map.Premise(2, 1).file, -1);
+    EXPECT_EQ(map.Conclusion(2, 1).file, -1);
+    EXPECT_EQ(map.RuleHeader(1).line, 5);
+    map.RuleDeleted(7); // past the end: nothing happens
+    map.RuleReplaced(0);
+    EXPECT_EQ(map.RuleHeader(1).line, 5);
+}
+
 // A conversion error names the file and the line it stopped at; the text stays the same.
 TEST_F(Analysis, ConversionErrorsNameTheirLine) {
     WriteFile("bad.rul", "правило1:если\nа=1\nто\nб=2,кд=x.\n");

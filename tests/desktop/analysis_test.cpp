@@ -1,0 +1,294 @@
+// The windows of the menu "Анализ", driven as a knowledge engineer drives them: the check
+// window listing the checker's findings of files loaded through the file commands, choosing a
+// finding (its rule or object shown in the main window, its file and line told), opening its
+// rule, following the tables while open; the needs of the goal.
+#include "driver.h"
+#include "fixture.h"
+
+#include "kb/kb.h"
+#include "ui/UCheck.h"
+#include "ui/UNeeds.h"
+#include "ui/Unit1.h"
+#include "ui/platform.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+
+namespace {
+
+// Rule 3 concludes its own premise (a cycle, line 10); "ветер" is asked without a question
+// (line 12); line 5 stands outside any rule; the question about "цвет" serves no rule.
+const char* kRules = "правило1:если\r\n"
+                     "погода=дождь\r\n"
+                     "то\r\n"
+                     "зонт=нужен,кд=80.\r\n"
+                     "заметка вне правила\r\n"
+                     "правило2:если\r\n"
+                     "зонт=нужен\r\n"
+                     "то\r\n"
+                     "выход=позже,кд=50.\r\n"
+                     "правило3:если\r\n"
+                     "выход=позже и\r\n"
+                     "ветер=ураган\r\n"
+                     "то\r\n"
+                     "выход=позже,кд=60.\r\n";
+const char* kQuestions = "погода=Какая погода?\r\nцвет=Какой цвет?\r\n";
+
+QTreeView* CheckList() {
+    return test::Find<QTreeView>(CheckWin, "List");
+}
+
+QString Cell(const QTreeView* view, int row, int column) {
+    return view->model()->index(row, column).data().toString();
+}
+
+// The first row whose text column holds part, -1 when none.
+int RowWith(const QTreeView* view, const QString& part, int column = 1) {
+    for (int row = 0; row < view->model()->rowCount(); ++row)
+        if (Cell(view, row, column).contains(part)) return row;
+    return -1;
+}
+
+// Puts the cursor on row of the list with the keyboard, as a user would: Home, then Down.
+void ChooseRow(QTreeView* view, int row) {
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Home);
+    for (int i = 0; i < row; ++i)
+        QTest::keyClick(view, Qt::Key_Down);
+}
+
+} // namespace
+
+class AnalysisTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase() { ui::SetupApplication(*qApp); }
+    void init() {
+        test::StartWindows();
+        QVERIFY(dir_.isValid());
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    }
+    void cleanup() { test::StopWindows(); }
+
+    void TheMenuStandsBetweenFileAndHelp() {
+        QStringList menus;
+        for (QAction* a : Form1->menuBar()->actions())
+            menus << a->text();
+        QCOMPARE(menus, QStringList({"Файл", "Анализ", "Справка"}));
+        const QList<QAction*> items = Form1->menuBar()->actions()[1]->menu()->actions();
+        QCOMPARE(items.size(), 2);
+        for (QAction* item : items) {
+            QVERIFY2(!item->shortcut().isEmpty(), qPrintable(item->text()));
+            QVERIFY2(!item->toolTip().isEmpty() && item->toolTip() != item->text(),
+                     qPrintable(item->text()));
+        }
+    }
+
+    // Loaded through the file commands, the findings carry their files and lines; choosing one
+    // shows its rule or object in the main window and its place below the list.
+    void FindingsListedAndChosen() {
+        Load(Form1->RdRBtn, "a.rul", kRules);
+        Load(Form1->ToolButton13, "a.qst", kQuestions);
+        QApplication::setActiveWindow(Form1);
+        QTest::keyClick(Form1, Qt::Key_F7);
+        QVERIFY(CheckWin->isVisible());
+        QCOMPARE(CheckWin->windowTitle(), QStringLiteral("Проверка базы знаний"));
+        QTreeView* list = CheckList();
+        QVERIFY(list->model()->rowCount() >= 4);
+        QVERIFY(test::Find<QLabel>(CheckWin, "Label1")->text().startsWith("Предупреждений: "));
+
+        // Sorted by file and line, each with its severity's icon.
+        const int outside = RowWith(list, "стоит вне правила");
+        const int cycle = RowWith(list, "образуют круг");
+        const int colour = RowWith(list, "«цвет»");
+        QVERIFY(outside >= 0 && cycle >= 0 && colour >= 0);
+        QCOMPARE(Cell(list, outside, 0), QStringLiteral("a.rul:5"));
+        QCOMPARE(Cell(list, cycle, 0), QStringLiteral("a.rul:10"));
+        QCOMPARE(Cell(list, colour, 0), QStringLiteral("a.qst:2"));
+        QVERIFY(colour < outside && outside < cycle);
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            QVERIFY(!list->model()->index(row, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
+
+        // A finding about a rule: the rule on the rules tab; its place in full below the list.
+        Form1->PageControl1->setCurrentWidget(Form1->TabSheet2);
+        ChooseRow(list, cycle);
+        QCOMPARE(Form1->PageControl1->currentWidget(), Form1->TabSheet1);
+        QCOMPARE(Form1->SelRule->ItemIndex(), 2);
+        QCOMPARE(Form1->SelRule->Text(), QStringLiteral("3"));
+        QVERIFY(Form1->Memo1->toPlainText().contains(QStringLiteral("ветер=ураган")));
+        const QString details = test::Find<QPlainTextEdit>(CheckWin, "Memo1")->toPlainText();
+        QVERIFY2(details.startsWith(QStringLiteral("Предупреждение: файл ") + Path("a.rul") +
+                                    QStringLiteral(", строка 10\n")),
+                 qPrintable(details));
+        QVERIFY(details.contains(QStringLiteral("образуют круг")));
+        QVERIFY(CheckWin->isVisible());
+
+        // A finding about an object without facts: the object on the questions tab.
+        ChooseRow(list, colour);
+        QCOMPARE(Form1->PageControl1->currentWidget(), Form1->TabSheet3);
+        QCOMPARE(Form1->ComboBox2->Text(), QStringLiteral("цвет"));
+        QCOMPARE(Form1->Edit2->text(), QStringLiteral("Какой цвет?"));
+        QCOMPARE(Form1->ComboBox1->Text(), QStringLiteral("цвет"));
+
+        // A finding about a file line alone: the file and line, nothing else moves.
+        ChooseRow(list, outside);
+        QCOMPARE(Form1->PageControl1->currentWidget(), Form1->TabSheet3);
+        QVERIFY(test::Find<QPlainTextEdit>(CheckWin, "Memo1")
+                    ->toPlainText()
+                    .startsWith(QStringLiteral("Предупреждение: файл ") + Path("a.rul") +
+                                QStringLiteral(", строка 5\n")));
+    }
+
+    // Enter and a double click open the finding's rule in the rule editor.
+    void FindingOpensItsRule() {
+        Load(Form1->RdRBtn, "a.rul", kRules);
+        Form1->ICheck->trigger();
+        QVERIFY(QTest::qWaitForWindowExposed(CheckWin));
+        QTreeView* list = CheckList();
+        const int cycle = RowWith(list, "образуют круг");
+        ChooseRow(list, cycle);
+        for (bool byKey : {true, false}) {
+            QString edited;
+            test::ModalScript script({{"Редактор правил", [&](QWidget* w) {
+                                           edited =
+                                               test::Find<ui::ComboBox>(w, "ComboBox1")->Text();
+                                           test::Find<QPushButton>(w, "CancelBtn")->click();
+                                       }}});
+            if (byKey) {
+                QTest::keyClick(list, Qt::Key_Return);
+            } else {
+                const QRect cell = list->visualRect(list->model()->index(cycle, 1));
+                // As the system delivers it: a click, then the second press as a double click.
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+                QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+            }
+            QVERIFY2(script.Done(), byKey ? "Enter" : "double click");
+            QCOMPARE(edited, QStringLiteral("3"));
+            QVERIFY(CheckWin->isVisible());
+        }
+    }
+
+    // While open, the window follows every change of the tables; a deleted rule does not shift
+    // the places of the rules after it.
+    void FollowsTheTables() {
+        Load(Form1->RdRBtn, "a.rul", kRules);
+        Form1->ICheck->trigger();
+        QTreeView* list = CheckList();
+        QCOMPARE(RowWith(list, "«цвет»"), -1);
+
+        Load(Form1->ToolButton13, "a.qst", kQuestions);
+        QVERIFY(RowWith(list, "«цвет»") >= 0);
+
+        Form1->SelRule->SetItemIndex(0);
+        Form1->SelRuleClick();
+        Form1->DelRBtn->click();
+        QCOMPARE(kb::RuleCount(), 2);
+        const int cycle = RowWith(list, "образуют круг");
+        QVERIFY(cycle >= 0);
+        QCOMPARE(Cell(list, cycle, 0), QStringLiteral("a.rul:10"));
+        ChooseRow(list, cycle);
+        QCOMPARE(Form1->SelRule->Text(), QStringLiteral("3"));
+
+        // The question added through "It!" is checked at once.
+        Form1->ComboBox2->SetText(QStringLiteral("ветер"));
+        Form1->Edit2->setText(QStringLiteral("Какой ветер?"));
+        const int before = list->model()->rowCount();
+        Form1->AddQBtn->click();
+        QCOMPARE(list->model()->rowCount(), before - 1);
+
+        test::ModalScript yes({test::Box("Внимание!", nullptr, QMessageBox::Yes)});
+        Form1->ClearBtn->click();
+        QVERIFY(yes.Done());
+        QCOMPARE(list->model()->rowCount(), 0);
+        QCOMPARE(test::Find<QLabel>(CheckWin, "Label1")->text(), QStringLiteral("Замечаний нет"));
+
+        // Closed, it no longer checks; opened again, it checks the base as it is now.
+        CheckWin->close();
+        Load(Form1->RdRBtn, "a.rul", kRules);
+        QCOMPARE(list->model()->rowCount(), 0);
+        Form1->ICheck->trigger();
+        QVERIFY(list->model()->rowCount() > 0);
+        QVERIFY(RowWith(list, "образуют круг") >= 0);
+    }
+
+    void NeedsOfTheGoal() {
+        Load(Form1->RdRBtn, "a.rul", kRules);
+        Load(Form1->ToolButton13, "a.qst", kQuestions);
+        Form1->Edit1->setText(QStringLiteral("выход"));
+        QStringList rows;
+        QString heading;
+        test::ModalScript script({{"Что потребуется для цели", [&](QWidget* w) {
+                                       heading = test::Find<QLabel>(w, "Label1")->text();
+                                       auto* list = test::Find<QTreeView>(w, "List");
+                                       for (int r = 0; r < list->model()->rowCount(); ++r) {
+                                           QStringList cells;
+                                           for (int c = 0; c < 4; ++c)
+                                               cells << Cell(list, r, c);
+                                           rows << cells.join("|");
+                                       }
+                                       QTest::keyClick(w, Qt::Key_Escape);
+                                   }}});
+        Form1->INeeds->trigger();
+        QVERIFY2(script.Done(), qPrintable(script.Failure()));
+        QCOMPARE(heading, QStringLiteral("Для цели «выход» могут спросить:"));
+        const QString later = QStringLiteral("спрашивается, только если правила не сработают");
+        QCOMPARE(rows, QStringList({"выход|Введите значение для выход|позже|" + later,
+                                    "зонт|Введите значение для зонт|нужен|" + later,
+                                    "погода|Какая погода?|дождь|",
+                                    "ветер|Введите значение для ветер|ураган|"}));
+        QVERIFY(!NeedsDlg->isVisible());
+    }
+
+    // The empty goal is refused as "Достижение цели" refuses it; a goal already known needs
+    // nothing.
+    void NeedsOfAnEmptyOrKnownGoal() {
+        test::BoxSeen seen;
+        test::ModalScript refused({test::Box("Ошибка!", &seen)});
+        Form1->INeeds->trigger();
+        QVERIFY(refused.Done());
+        QCOMPARE(seen.text, QStringLiteral("Требуется ввести цель"));
+
+        kb::AddFact(test::W("выход"), test::W("позже"), 90);
+        Form1->Edit1->setText(QStringLiteral("выход"));
+        int rows = -1;
+        QString heading;
+        test::ModalScript known({{"Что потребуется для цели", [&](QWidget* w) {
+                                      heading = test::Find<QLabel>(w, "Label1")->text();
+                                      rows = test::Find<QTreeView>(w, "List")->model()->rowCount();
+                                      test::Find<QPushButton>(w, "OKBtn")->click();
+                                  }}});
+        Form1->INeeds->trigger();
+        QVERIFY2(known.Done(), qPrintable(known.Failure()));
+        QCOMPARE(rows, 0);
+        QVERIFY(heading.contains(QStringLiteral("ничего спрашивать не потребуется")));
+    }
+
+  private:
+    QString Path(const QString& name) const { return dir_.filePath(name); }
+
+    // Writes the file (UTF-8 text as Windows-1251) and loads it with the tool button.
+    void Load(QToolButton* button, const QString& name, const char* utf8) {
+        test::WriteAll(Path(name), QByteArray::fromStdString(test::W(utf8)));
+        const QString path = Path(name);
+        test::ModalScript script({{"", [path](QWidget* w) { test::AnswerFileDialog(w, path); }}});
+        button->click();
+        QVERIFY2(script.Done(), qPrintable(script.Failure()));
+    }
+
+    QTemporaryDir dir_;
+};
+
+QTEST_MAIN(AnalysisTest)
+#include "analysis_test.moc"

@@ -1,0 +1,121 @@
+#include "ui/UNeeds.h"
+
+#include "ui/tablemodel.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+TNeedsDlg* NeedsDlg = nullptr;
+
+namespace {
+
+const QString kOnlyIfRulesFail = QStringLiteral("спрашивается, только если правила не сработают");
+
+QString Offered(const analysis::Need& n) {
+    QStringList values;
+    for (const std::string& v : n.offered)
+        values << ui::ToQ(v);
+    return values.join(QStringLiteral(", "));
+}
+
+QString Cell(const analysis::Need& n, int column) {
+    switch (column) {
+    case 0:
+        return ui::ToQ(n.object);
+    case 1:
+        return ui::ToQ(n.prompt);
+    case 2:
+        return Offered(n);
+    default:
+        return n.onlyIfRulesFail ? kOnlyIfRulesFail : QString();
+    }
+}
+
+} // namespace
+
+TNeedsDlg::TNeedsDlg() {
+    setObjectName("NeedsDlg");
+    setWindowTitle(QStringLiteral("Что потребуется для цели"));
+    Label1 = new QLabel(this);
+    Label1->setObjectName("Label1");
+    Label1->setWordWrap(true);
+    model_ =
+        new ui::TableModel({QStringLiteral("Объект"), QStringLiteral("Вопрос"),
+                            QStringLiteral("Допустимые значения"), QStringLiteral("Примечание")},
+                           this);
+    List = new QTreeView(this);
+    List->setObjectName("List");
+    List->setModel(model_);
+    List->setRootIsDecorated(false);
+    List->setItemsExpandable(false);
+    List->setUniformRowHeights(true);
+    List->setAllColumnsShowFocus(true);
+    List->setSelectionMode(QAbstractItemView::SingleSelection);
+    List->setSelectionBehavior(QAbstractItemView::SelectRows);
+    List->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    List->header()->setSectionsMovable(false);
+    List->header()->setStretchLastSection(true);
+    List->setFixedSize(760, 260);
+    List->setColumnWidth(0, 130);
+    List->setColumnWidth(1, 250);
+    List->setColumnWidth(2, 150);
+    Label1->setBuddy(List);
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName("Memo1");
+    Memo1->setReadOnly(true);
+    Memo1->setTabChangesFocus(true);
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo1->setFixedSize(760, Memo1->fontMetrics().lineSpacing() * 5 + 12);
+    ui::SetHint(Memo1, QStringLiteral("Выбранный объект полностью"));
+
+    OKBtn = ui::NewOkButton(this, "OKBtn");
+    auto* column = new QVBoxLayout(this);
+    column->addWidget(Label1);
+    column->addWidget(List);
+    column->addWidget(Memo1);
+    column->addWidget(OKBtn, 0, Qt::AlignHCenter);
+    ui::OnEvent(OKBtn, &QPushButton::clicked, this, std::function<void()>([this] { accept(); }));
+    ui::OnEvent(List->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                &TNeedsDlg::NeedChosen);
+    SetEscapeHandler([this] { reject(); });
+    FixSize();
+}
+
+void TNeedsDlg::Show(const std::string& goal, std::vector<analysis::Need> needs) {
+    needs_ = std::move(needs);
+    model_->Reset(static_cast<int>(needs_.size()), [this](int row, int column, int role) {
+        if (role == Qt::DecorationRole) return QVariant();
+        return QVariant(Cell(needs_[static_cast<std::size_t>(row)], column));
+    });
+    const QString quoted = QStringLiteral("«") + ui::ToQ(goal) + QStringLiteral("»");
+    Label1->setText(needs_.empty()
+                        ? QStringLiteral("Для цели %1 ничего спрашивать не потребуется: "
+                                         "её значение уже известно или его дадут правила.")
+                              .arg(quoted)
+                        : QStringLiteral("Для цели %1 могут спросить:").arg(quoted));
+    Memo1->clear();
+    if (!needs_.empty()) List->setCurrentIndex(model_->index(0, 0));
+    List->setFocus();
+    ShowModal();
+}
+
+void TNeedsDlg::NeedChosen() {
+    const int row = List->currentIndex().row();
+    if (row < 0 || static_cast<std::size_t>(row) >= needs_.size()) {
+        Memo1->clear();
+        return;
+    }
+    const analysis::Need& n = needs_[static_cast<std::size_t>(row)];
+    QString text = QStringLiteral("Объект: ") + Cell(n, 0) + QStringLiteral("\nВопрос: ") +
+                   Cell(n, 1) + QStringLiteral("\nДопустимые значения: ") +
+                   (n.offered.empty() ? QStringLiteral("любые") : Offered(n));
+    if (n.onlyIfRulesFail)
+        text += "\n" + kOnlyIfRulesFail.left(1).toUpper() + kOnlyIfRulesFail.mid(1);
+    Memo1->setPlainText(text);
+}

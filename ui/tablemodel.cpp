@@ -1,0 +1,36 @@
+#include "ui/tablemodel.h"
+
+namespace ui {
+
+TableModel::TableModel(const QStringList& titles, QObject* parent)
+    : QAbstractTableModel(parent), titles_(titles) {}
+
+void TableModel::Reset(int rows, Cell cell) {
+    beginResetModel();
+    rows_ = rows;
+    cell_ = std::move(cell);
+    endResetModel();
+}
+
+int TableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : rows_;
+}
+
+int TableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(titles_.size());
+}
+
+QVariant TableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || !cell_ || index.row() >= rows_) return {};
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != Qt::DecorationRole) return {};
+    return cell_(index.row(), index.column(), role);
+}
+
+QVariant TableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= titles_.size())
+        return {};
+    return titles_[section];
+}
+
+} // namespace ui
