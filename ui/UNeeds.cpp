@@ -60,10 +60,10 @@ TNeedsDlg::TNeedsDlg() {
     List->setEditTriggers(QAbstractItemView::NoEditTriggers);
     List->header()->setSectionsMovable(false);
     List->header()->setStretchLastSection(true);
-    List->setFixedSize(760, 260);
+    List->setFixedSize(820, 260);
     List->setColumnWidth(0, 130);
-    List->setColumnWidth(1, 250);
-    List->setColumnWidth(2, 150);
+    List->setColumnWidth(1, 240);
+    List->setColumnWidth(2, 130);
     Label1->setBuddy(List);
 
     Memo1 = new QPlainTextEdit(this);
@@ -71,7 +71,7 @@ TNeedsDlg::TNeedsDlg() {
     Memo1->setReadOnly(true);
     Memo1->setTabChangesFocus(true);
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    Memo1->setFixedSize(760, Memo1->fontMetrics().lineSpacing() * 5 + 12);
+    Memo1->setFixedSize(820, Memo1->fontMetrics().lineSpacing() * 5 + 12);
     ui::SetHint(Memo1, QStringLiteral("Выбранный объект полностью"));
 
     OKBtn = ui::NewOkButton(this, "OKBtn");
