@@ -87,6 +87,7 @@ TCheckWin::TCheckWin(QWidget* owner) : QDialog(owner, Qt::Window) {
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName("Memo1");
     Memo1->setReadOnly(true);
+    Memo1->setTabChangesFocus(true);
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Memo1->setFixedHeight(Memo1->fontMetrics().lineSpacing() * 5 + 12);
     ui::SetHint(Memo1, QStringLiteral("Выбранное замечание полностью"));
