@@ -4,6 +4,7 @@
 #include "ui/RulEd.h"
 #include "ui/UAbout.h"
 #include "ui/UCheck.h"
+#include "ui/UHow.h"
 #include "ui/UNeeds.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
@@ -25,6 +26,8 @@ void CreateWindows() {
     RulEdDlg = new TRulEdDlg;
     CheckWin = new TCheckWin(Form1); // a tool window: it stays above the main window
     NeedsDlg = new TNeedsDlg;
+    HowDlg = new THowDlg;
+    kb::AddSearchListener(Form1->Record);
     // What the add-fact dialog added, the facts tab shows.
     QObject::connect(AddDlg, &TAddDlg::FactAdded, Form1,
                      [](const QString& name) { Guard([&] { Form1->FactAdded(name); }); });
@@ -41,6 +44,8 @@ void CreateWindows() {
 
 void DestroyWindows() {
     kb::SetAskValue(nullptr);
+    kb::RemoveSearchListener(Form1->Record);
+    delete HowDlg;
     delete NeedsDlg;
     delete CheckWin;
     delete RulEdDlg;
@@ -50,6 +55,7 @@ void DestroyWindows() {
     delete SelDlg;
     delete AddDlg;
     delete Form1;
+    HowDlg = nullptr;
     NeedsDlg = nullptr;
     CheckWin = nullptr;
     RulEdDlg = nullptr;

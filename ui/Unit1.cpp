@@ -10,6 +10,7 @@
 #include "ui/RulEd.h"
 #include "ui/UAbout.h"
 #include "ui/UCheck.h"
+#include "ui/UHow.h"
 #include "ui/UNeeds.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
@@ -352,6 +353,12 @@ void TForm1::BuildMenu() {
     INeeds->setShortcut(Qt::Key_F8);
     INeeds->setToolTip(
         QStringLiteral("Какие вопросы может задать консультация цели, указанной в поле «Цель»"));
+    IHow = IAnalysis->addAction(QStringLiteral("Как получены значения"));
+    IHow->setObjectName("IHow");
+    IHow->setShortcut(Qt::Key_F9);
+    IHow->setToolTip(QStringLiteral(
+        "Дерево вывода значений цели последней консультации: правила, условия, уверенности"));
+    IHow->setEnabled(false); // until a consultation with a goal
     QMenu* IHelp = menuBar()->addMenu(QStringLiteral("Справка"));
     IHelp->setObjectName("IHelp");
     IH = IHelp->addAction(QStringLiteral("Справка"));
@@ -362,6 +369,7 @@ void TForm1::BuildMenu() {
     ui::OnEvent(IExit, &QAction::triggered, this, &TForm1::IExitClick);
     ui::OnEvent(ICheck, &QAction::triggered, this, &TForm1::ICheckClick);
     ui::OnEvent(INeeds, &QAction::triggered, this, &TForm1::INeedsClick);
+    ui::OnEvent(IHow, &QAction::triggered, this, &TForm1::IHowClick);
     ui::OnEvent(IH, &QAction::triggered, this, &TForm1::HelpBtnClick);
     ui::OnEvent(IAbout, &QAction::triggered, this, &TForm1::IAboutClick);
 }
@@ -468,11 +476,14 @@ void TForm1::RefReshM() {
 
 void TForm1::GoalBtnClick() {
     const std::string goal = ui::FromQ(Edit1->text());
+    // A consultation that stops on an error leaves no whole record.
+    if (!goal.empty()) IHow->setEnabled(false);
     const kb::ConsultResult result = kb::Consult(goal);
     if (!result.GoalGiven) {
         ui::ShowError(ui::ToQ(kb::kGoalRequired));
         return;
     }
+    IHow->setEnabled(Record.Consulted());
     // The facts the consultation added are in the tables whatever the result dialog does.
     emit BaseChanged();
     Itog->Show(goal, result.Lines);
@@ -497,6 +508,7 @@ void TForm1::ClearBtnClick() {
     ui::RuleList->Refresh();
     ui::ObjectList->Refresh();
     Sources = analysis::SourceMap();
+    IHow->setEnabled(false); // the record names rules the table no longer holds
     ComboBox1->Clear();
     ComboBox2->Clear();
     SelRule->Clear();
@@ -526,10 +538,16 @@ void TForm1::ICheckClick() {
 void TForm1::INeedsClick() {
     const std::string goal = ui::FromQ(Edit1->text());
     if (goal.empty()) {
-        ui::ShowError(QStringLiteral("Требуется ввести цель"));
+        ui::ShowError(ui::ToQ(kb::kGoalRequired));
         return;
     }
     NeedsDlg->Show(goal, analysis::Needs(goal));
+}
+
+void TForm1::IHowClick() {
+    if (!Record.Consulted()) return;
+    HowDlg->Show(Record.Goal().str(), analysis::BuildHow(Record),
+                 analysis::BuildWhyNot(Record, Record.Goal()));
 }
 
 void TForm1::ShowRule(int r) {
@@ -746,6 +764,7 @@ void TForm1::DelRBtnClick() {
     const std::int32_t p = kb::DeleteRule(ui::FromQ(SelRule->Text()));
     if (p == -1) return;
     Sources.RuleDeleted(p);
+    IHow->setEnabled(false); // the record names rules by their places, which moved
     if (kb::RuleCount() > 0) {
         const std::int32_t q = std::min(p, kb::RuleCount());
         SelRule->SetText(ui::ToQ(kb::Rules(q).Name));

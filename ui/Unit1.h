@@ -13,9 +13,11 @@
 // The menu "Анализ" opens the windows of the analysis floor: the check window (told through
 // BaseChanged of every change of the tables, and showing a chosen rule or object here through
 // ShowRule, OpenRule and ShowObject), the needs of the goal, and how the values of the last
-// consultation were reached. The places of what the file commands read are kept in Sources.
+// consultation were reached. The places of what the file commands read are kept in Sources, the
+// steps of the last consultation in Record.
 #pragma once
 
+#include "analysis/derivation.h"
 #include "analysis/sources.h"
 #include "ui/platform.h"
 
@@ -92,6 +94,7 @@ class TForm1 : public QMainWindow {
     QAction* IExit;
     QAction* ICheck;
     QAction* INeeds;
+    QAction* IHow;
     QAction* IH;
     QAction* IAbout;
     // The file dialogs of the file commands
@@ -102,6 +105,8 @@ class TForm1 : public QMainWindow {
     std::string RulFile, FctFile, QstFile;
     // Where the rules, facts and questions read by the file commands came from.
     analysis::SourceMap Sources;
+    // How the last consultation reached its values (it listens to every consultation).
+    analysis::DerivationRecord Record;
 
     // ---- Refresh procedures ----
     void RefReshR();
@@ -123,6 +128,7 @@ class TForm1 : public QMainWindow {
     // ---- The menu "Анализ" ----
     void ICheckClick();
     void INeedsClick();
+    void IHowClick();
     // Rule r (1-based) chosen on the rules tab, and opened in the rule editor; the object of
     // that name chosen on the facts and questions tabs, the facts tab shown when it has values.
     void ShowRule(int r);

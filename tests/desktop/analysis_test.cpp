@@ -7,8 +7,10 @@
 
 #include "kb/kb.h"
 #include "ui/UCheck.h"
+#include "ui/UHow.h"
 #include "ui/UNeeds.h"
 #include "ui/Unit1.h"
+#include "ui/Unit7.h"
 #include "ui/platform.h"
 
 #include <QAbstractItemModel>
@@ -45,6 +47,21 @@ const char* kRules = "правило1:если\r\n"
                      "выход=позже,кд=60.\r\n";
 const char* kQuestions = "погода=Какая погода?\r\nцвет=Какой цвет?\r\n";
 
+// "зонт=нужен" comes from two rules, 80% and 50%, reinforced to 90%; the third rule about
+// "зонт" fails on its premise about the weather.
+const char* kUmbrella = "правило1:если\r\n"
+                        "погода=дождь\r\n"
+                        "то\r\n"
+                        "зонт=нужен,кд=80.\r\n"
+                        "правило2:если\r\n"
+                        "ветер=сильный\r\n"
+                        "то\r\n"
+                        "зонт=нужен,кд=50.\r\n"
+                        "правило3:если\r\n"
+                        "погода=снег\r\n"
+                        "то\r\n"
+                        "зонт=не нужен,кд=90.\r\n";
+
 QTreeView* CheckList() {
     return test::Find<QTreeView>(CheckWin, "List");
 }
@@ -58,6 +75,26 @@ int RowWith(const QTreeView* view, const QString& part, int column = 1) {
     for (int row = 0; row < view->model()->rowCount(); ++row)
         if (Cell(view, row, column).contains(part)) return row;
     return -1;
+}
+
+// The rows of a tree, opened or not, two blanks per level.
+void TreeRows(const QAbstractItemModel* model, const QModelIndex& parent, int depth,
+              QStringList& rows) {
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        const QModelIndex i = model->index(row, 0, parent);
+        rows << QString(depth * 2, ' ') + i.data().toString();
+        TreeRows(model, i, depth + 1, rows);
+    }
+}
+
+// Types an answer into the ask-value dialog and confirms it with Enter.
+test::Step Answer(const QString& text) {
+    return {"Выберите значение", [text](QWidget*) {
+                auto* box = test::Find<ui::ComboBox>(SelDlg, "ComboBox1");
+                box->setFocus();
+                test::TypeText(box->lineEdit(), text);
+                QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+            }};
 }
 
 // Puts the cursor on row of the list with the keyboard, as a user would: Home, then Down.
@@ -88,7 +125,7 @@ class AnalysisTest : public QObject {
             menus << a->text();
         QCOMPARE(menus, QStringList({"Файл", "Анализ", "Справка"}));
         const QList<QAction*> items = Form1->menuBar()->actions()[1]->menu()->actions();
-        QCOMPARE(items.size(), 2);
+        QCOMPARE(items.size(), 3);
         for (QAction* item : items) {
             QVERIFY2(!item->shortcut().isEmpty(), qPrintable(item->text()));
             QVERIFY2(!item->toolTip().isEmpty() && item->toolTip() != item->text(),
@@ -273,6 +310,62 @@ class AnalysisTest : public QObject {
         QVERIFY2(known.Done(), qPrintable(known.Failure()));
         QCOMPARE(rows, 0);
         QVERIFY(heading.contains(QStringLiteral("ничего спрашивать не потребуется")));
+    }
+
+    // The tree of a worked consultation: a value reinforced by two rules, each with its premise
+    // and how that was obtained, and the rule that did not fire with its failed premise.
+    void HowTheValuesWereReached() {
+        Load(Form1->RdRBtn, "b.rul", kUmbrella);
+        QVERIFY(!Form1->IHow->isEnabled());
+        Form1->Edit1->setText(QStringLiteral("зонт"));
+        test::ModalScript consult(
+            {Answer("дождь"), Answer("сильный"), {"Консультация", [](QWidget* w) {
+                                                      test::Find<QPushButton>(w, "OKBtn")->click();
+                                                  }}});
+        Form1->GoalBtn->click();
+        QVERIFY2(consult.Done(), qPrintable(consult.Failure()));
+        QVERIFY(Form1->IHow->isEnabled());
+
+        QStringList rows;
+        QString heading;
+        bool valueOpen = false, closedByLeft = false, openedByRight = false;
+        QString afterDown;
+        test::ModalScript how({{"Как получены значения", [&](QWidget* w) {
+                                    heading = test::Find<QLabel>(w, "Label1")->text();
+                                    auto* tree = test::Find<QTreeView>(w, "Tree");
+                                    TreeRows(tree->model(), {}, 0, rows);
+                                    const QModelIndex first = tree->model()->index(0, 0);
+                                    valueOpen = tree->currentIndex() == first &&
+                                                tree->isExpanded(first) && tree->hasFocus();
+                                    QTest::keyClick(tree, Qt::Key_Left);
+                                    closedByLeft = !tree->isExpanded(first);
+                                    QTest::keyClick(tree, Qt::Key_Right);
+                                    openedByRight = tree->isExpanded(first);
+                                    QTest::keyClick(tree, Qt::Key_Down);
+                                    afterDown = tree->currentIndex().data().toString();
+                                    QTest::keyClick(w, Qt::Key_Escape);
+                                }}});
+        Form1->IHow->trigger();
+        QVERIFY2(how.Done(), qPrintable(how.Failure()));
+        QVERIFY(heading.contains(QStringLiteral("«зонт»")));
+        QCOMPARE(rows, QStringList({
+                           "зонт=нужен (90%)",
+                           "  правило1: условия 100%, заключение 80% -> 80%",
+                           "    погода=дождь (100%) — ответ пользователя",
+                           "  правило2: условия 100%, заключение 50% -> 50%; 80% и 50% -> 90%",
+                           "    ветер=сильный (100%) — ответ пользователя",
+                           "Не сработали правила о «зонт»",
+                           "  правило3: не выполнено условие 1: погода=снег",
+                           "    погода=дождь (100%)",
+                       }));
+        QVERIFY(valueOpen && closedByLeft && openedByRight);
+        QCOMPARE(afterDown, rows[1].trimmed());
+
+        // Rules deleted or the base cleared: the record no longer matches the rule table.
+        test::ModalScript yes({test::Box("Внимание!", nullptr, QMessageBox::Yes)});
+        Form1->ClearBtn->click();
+        QVERIFY(yes.Done());
+        QVERIFY(!Form1->IHow->isEnabled());
     }
 
   private:
