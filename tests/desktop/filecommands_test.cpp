@@ -337,8 +337,9 @@ class FileCommandsTest : public QObject {
         Run(Form1->SvQBtn, {Cancel()});
     }
 
-    // 100 000 rules through the rules tab: loaded and listed in a few seconds at most.
-    void LargeRulesFileLoadsFast() {
+    // 100 000 rules through the rules tab: all loaded and listed. (The time it takes is printed
+    // for whoever reads the test's output; bench/ measures it.)
+    void LargeRulesFileLoadsAndLists() {
         QTemporaryDir dir;
         const QString big = dir.filePath("big.rul");
         for (int r = 1; r <= 100000; ++r) {
@@ -358,7 +359,6 @@ class FileCommandsTest : public QObject {
         qInfo("100000 rules loaded and listed in %lld ms", ms);
         QCOMPARE(Form1->SelRule->count(), 100000);
         QCOMPARE(ui::MemoLines(Form1->Memo1), QStringList({"a1=1 и", "b1=2"}));
-        QVERIFY(ms < 30000);
         timer.restart();
         Form1->RefReshR();
         qInfo("RefReshR over 100000 rules: %lld ms", timer.elapsed());
