@@ -43,6 +43,7 @@ void CreateWindows() {
 }
 
 void DestroyWindows() {
+    if (!Form1) return; // destroyed already: a second call (a test's clean-up) changes nothing
     kb::SetAskValue(nullptr);
     kb::RemoveSearchListener(Form1->Record);
     delete HowDlg;
