@@ -1,13 +1,12 @@
 #include "files/rulesfile.h"
 
+#include "files/readahead.h"
 #include "files/readobserver.h"
 #include "files/textfile.h"
 #include "kb/kb.h"
+#include "kb/lines.h"
 #include "kb/text.h"
 
-#include <array>
-#include <cstring>
-#include <exception>
 #include <string_view>
 #include <vector>
 
@@ -16,7 +15,6 @@ namespace kb {
 namespace {
 
 const std::string& kRule = "правило"_w;
-const std::string& kAnd = " и"_w;
 const std::string& kThen = "то"_w;
 const std::string& kIf = ":если"_w;
 const std::string& kCf = ",кд="_w;
@@ -71,29 +69,6 @@ class PendingRule {
     std::vector<Con> cons_;
 };
 
-// Values repeat across a base far more than object names do (a generated base has a handful):
-// the last texts seen are kept by their bytes, so that most values skip the name table.
-class RecentValues {
-  public:
-    Name Get(std::string_view text) {
-        if (text.size() > 8) return Name(text);
-        std::uint64_t key = 0;
-        std::memcpy(&key, text.data(), text.size());
-        Entry& e = slots_[(key * 0x9E3779B97F4A7C15ull) >> 60];
-        if (e.size == text.size() && e.key == key) return e.name;
-        e = Entry{key, text.size(), Name(text)};
-        return e.name;
-    }
-
-  private:
-    struct Entry {
-        std::uint64_t key = 0;
-        std::size_t size = 0; // an unused entry stands for the empty text, whose Name is Name()
-        Name name;
-    };
-    std::array<Entry, 16> slots_;
-};
-
 // What a premise or conclusion line lacked, for an observer.
 struct LineForm {
     bool noEquals = false;
@@ -101,6 +76,8 @@ struct LineForm {
 };
 
 // A premise line; returns whether it was the rule's last premise (no " и" in it).
+// Values repeat across a base far more than object names do (a generated base has a handful):
+// they are named through RecentValues.
 bool AddPremiseLine(std::string_view line, PendingRule& rule, RecentValues& values,
                     LineForm& form) {
     std::string_view obj, rest;
@@ -140,53 +117,6 @@ bool AddConclusionLine(std::string_view line, PendingRule& rule, RecentValues& v
     return last;
 }
 
-// The file's lines, taken kAhead lines before they are handled: the object name on each is
-// looked up in the name table ahead of time, so that in a large base the lookups of many lines
-// overlap instead of each waiting for memory in turn. A read error is raised when the line it
-// stopped at is reached, after the lines before it were handled, as without looking ahead.
-class LookaheadLines {
-  public:
-    explicit LookaheadLines(const std::string& path) : in_(path) {}
-    bool ReadLine(std::string& line) {
-        Fill();
-        if (count_ == 0) {
-            if (error_) std::rethrow_exception(error_);
-            return false;
-        }
-        line.swap(ring_[head_]);
-        head_ = (head_ + 1) % kAhead;
-        --count_;
-        return true;
-    }
-
-  private:
-    static constexpr std::size_t kAhead = 16;
-    void Fill() {
-        while (!done_ && count_ < kAhead) {
-            std::string& next = ring_[(head_ + count_) % kAhead];
-            try {
-                done_ = !in_.ReadLine(next);
-            } catch (...) {
-                error_ = std::current_exception();
-                done_ = true;
-            }
-            if (done_) return;
-            PrefetchObjectName(next);
-            ++count_;
-        }
-    }
-    static void PrefetchObjectName(std::string_view line) {
-        const auto first = line.find_first_not_of(' ');
-        const auto eq = line.find('=');
-        if (eq != npos && first < eq) Name::Prefetch(line.substr(first, eq - first));
-    }
-    LineReader in_;
-    std::array<std::string, kAhead> ring_;
-    std::size_t head_ = 0, count_ = 0;
-    bool done_ = false;
-    std::exception_ptr error_;
-};
-
 } // namespace
 
 void TrimSpaces(std::string& s) {
@@ -204,15 +134,12 @@ void WriteRules(const std::string& path) {
     for (std::int32_t i = 1; i <= RuleCount(); ++i) {
         const Rule& rule = Rules(i);
         out.WriteLine(kRule + rule.Name + kIf);
-        for (std::int32_t j = 1; j <= rule.PremCount(); ++j) {
-            const Prem& p = rule.Prems[j - 1];
-            out.WriteLine(p.ObjName.str() + "=" + p.Value.str() +
-                          (j < rule.PremCount() ? kAnd : ""));
-        }
+        for (std::int32_t j = 1; j <= rule.PremCount(); ++j)
+            out.WriteLine(PremiseLine(rule.Prems[j - 1], j == rule.PremCount()));
         out.WriteLine(kThen);
         for (std::int32_t k = 1; k <= rule.ConCount(); ++k) {
             const Con& c = rule.Cons[k - 1];
-            out.WriteLine(c.ObjName.str() + "=" + c.Value.str() + kCf + IntToStr(c.Cf) +
+            out.WriteLine(PairLine(c.ObjName.str(), c.Value.str()) + kCf + IntToStr(c.Cf) +
                           (k < rule.ConCount() ? kAnd : "."));
         }
     }

@@ -1,5 +1,6 @@
 #include "inference/engine.h"
 
+#include "inference/rule_cursor.h"
 #include "kb/forever.h"
 #include "kb/kb.h"
 #include "kb/lines.h"
@@ -33,21 +34,12 @@ template <class Event> void Tell(const Event& event) {
 struct Frame {
     enum class Step { NextRule, SearchPremise, TestPremise };
     Name name;
-    std::int32_t r = -1; // the rule being tried
-    // The rules to try after it, in order (-1 past the last): known a few rules ahead so that
-    // their records are fetched while this one is tried.
-    std::int32_t next[4] = {-1, -1, -1, -1};
-    std::int32_t j = 0;        // its premise being searched or tested
+    RuleCursor rules;          // the rule being tried and its premise being searched or tested
     std::int32_t cf = 100;     // the rule's certainty so far
     bool fired = false;        // some rule fired for this object
-    std::int32_t premObj = -1; // the object of premise j, once its search has run
+    std::int32_t premObj = -1; // the object of the current premise, once its search has run
     Step step = Step::NextRule;
 };
-
-// The rule after rule r that concludes about name, or -1.
-std::int32_t RuleAfter(Name name, std::int32_t r) {
-    return r > 0 ? FindRuleFor(name, r + 1) : -1;
-}
 
 // The part of the search that runs before any rule is tried: tells of it, creates the object
 // when missing and, unless it is settled, marks it known and pushes a frame to try its rules.
@@ -68,27 +60,8 @@ std::int32_t BeginSearch(std::vector<Frame>& stack, Name name) {
         return i;
     }
     SetKnown(i);
-    Frame f;
-    f.name = name;
-    f.r = FindRuleFor(name, 1);
-    if (f.r > 0) PrefetchPrems(f.r);
-    f.next[0] = RuleAfter(name, f.r);
-    f.next[1] = RuleAfter(name, f.next[0]);
-    f.next[2] = RuleAfter(name, f.next[1]);
-    f.next[3] = RuleAfter(name, f.next[2]);
-    PrefetchRule(f.next[0]);
-    PrefetchRule(f.next[1]);
-    stack.push_back(std::move(f));
+    stack.push_back(Frame{name, RuleCursor(name)});
     return i;
-}
-
-// Moves the frame on to its next rule.
-void AdvanceRule(Frame& f) {
-    f.r = f.next[0];
-    f.next[0] = f.next[1];
-    f.next[1] = f.next[2];
-    f.next[2] = f.next[3];
-    f.next[3] = RuleAfter(f.name, f.next[2]);
 }
 
 // Gives obj value at certainty given (as computed: the table keeps its low 8 bits), for
@@ -108,42 +81,12 @@ void AskUser(Name name) {
     Assert(name, Name(answer), 100, 0, 0);
 }
 
-void HintPremiseNames(std::int32_t r) {
-    if (r > 0)
-        for (const Prem& p : Rules(r).Prems)
-            PrefetchName(p.ObjName);
-}
-
-void HintFirstPremise(std::int32_t r, void (*hint)(Name)) {
-    if (r > 0 && !Rules(r).Prems.empty()) hint(Rules(r).Prems[0].ObjName);
-}
-
-// Hints for the rules a frame will try, one stage per rule ahead, each stage reading what the
-// one before fetched when the rule before was found: the first rule concluding about the current
-// rule's first premise, the next rule's first premise's object (with its first values), the
-// premises' names of the one after, the premises of the third, the record of the fourth. A rule
-// whose first premise needs a search of its own then finds the next one's records waiting. (Hinting
-// the conclusions' objects as well was tried: it changed nothing measurable.)
-void HintRulesAhead(const Frame& f) {
-    HintPremiseNames(f.r); // fetched already unless this is the frame's first rule
-    HintFirstPremise(f.r, PrefetchObj);
-    HintFirstPremise(f.r, PrefetchConcluder);
-    HintFirstPremise(f.next[0], PrefetchObj);
-    HintPremiseNames(f.next[1]);
-    PrefetchPrems(f.next[2]);
-    PrefetchRule(f.next[3]);
-}
-
-// Advances the top frame by one step. In a large base the records a step reads lie all over
-// memory, so each step also hints at the records the next steps of the same rule will read
-// (when a rule is found, those of the rules after it, HintRulesAhead; while a premise is
-// searched, the next premise's object; while one is tested, the first rule concluding about the
-// next one; when an object's search begins, its first rules): the waits for memory then overlap.
+// Advances the top frame by one step.
 void Step(std::vector<Frame>& stack) {
     Frame& f = stack.back();
     switch (f.step) {
     case Frame::Step::NextRule:
-        if (f.r < 1 || f.r > RuleCount() || FreeCertainty(f.name) <= 0) {
+        if (f.rules.Done() || FreeCertainty(f.name) <= 0) {
             const Name name = f.name;
             bool fired = f.fired;
             stack.pop_back();
@@ -151,50 +94,44 @@ void Step(std::vector<Frame>& stack) {
             Tell([&](auto& l) { l.SearchEnded(name); });
             return;
         }
-        Tell([&](auto& l) { l.RuleTried(f.name, f.r); });
-        HintRulesAhead(f);
+        Tell([&](auto& l) { l.RuleTried(f.name, f.rules.Rule()); });
         f.cf = 100;
-        f.j = 1;
         f.step = Frame::Step::SearchPremise;
         return;
     case Frame::Step::SearchPremise: {
-        const Rule& rule = Rules(f.r);
-        if (f.j > rule.PremCount()) {
-            Tell([&](auto& l) { l.RuleFired(f.name, f.r, f.cf); });
-            FireRule(f.r, f.cf);
+        if (f.rules.PremisesDone()) {
+            Tell([&](auto& l) { l.RuleFired(f.name, f.rules.Rule(), f.cf); });
+            FireRule(f.rules.Rule(), f.cf);
             f.fired = true;
-            AdvanceRule(f);
+            f.rules.Advance();
             f.step = Frame::Step::NextRule;
             return;
         }
         f.step = Frame::Step::TestPremise;
-        Tell([&](auto& l) { l.PremiseSearched(f.name, f.r, f.j); });
-        if (f.j < rule.PremCount()) PrefetchObj(rule.Prems[f.j].ObjName);
+        Tell([&](auto& l) { l.PremiseSearched(f.name, f.rules.Rule(), f.rules.Premise()); });
+        const Name obj = f.rules.PremiseToSearch().ObjName;
         const std::size_t self = stack.size() - 1;
         // BeginSearch may push a frame, which moves this one: it is reached by index afterwards.
-        const std::int32_t obj = BeginSearch(stack, rule.Prems[f.j - 1].ObjName);
-        stack[self].premObj = obj;
+        const std::int32_t i = BeginSearch(stack, obj);
+        stack[self].premObj = i;
         return;
     }
     case Frame::Step::TestPremise: {
-        const Rule& rule = Rules(f.r);
-        const Prem& p = rule.Prems[f.j - 1];
-        if (f.j < rule.PremCount()) PrefetchConcluder(rule.Prems[f.j].ObjName);
+        const Prem& p = f.rules.PremiseToTest();
         const std::int32_t i = f.premObj; // objects keep their index while the search runs
         const std::int32_t v = FindValIn(i, p.Value);
         const std::int32_t cf = v < 1 ? 0 : Objs(i).Vals[v - 1].Cf;
         const std::int32_t ruleCf = v < 1 ? f.cf : std::min(f.cf, cf);
-        Tell([&](auto& l) {
-            l.PremiseTested(PremiseTest{f.name, f.r, f.j, i, v, cf, f.cf, ruleCf});
-        });
+        const std::int32_t r = f.rules.Rule(), j = f.rules.Premise();
+        Tell([&](auto& l) { l.PremiseTested(PremiseTest{f.name, r, j, i, v, cf, f.cf, ruleCf}); });
         if (v < 1) {
-            Tell([&](auto& l) { l.RuleGivenUp(f.name, f.r, f.j, i); });
-            AdvanceRule(f);
+            Tell([&](auto& l) { l.RuleGivenUp(f.name, r, j, i); });
+            f.rules.Advance();
             f.step = Frame::Step::NextRule;
             return;
         }
         f.cf = ruleCf;
-        ++f.j;
+        f.rules.NextPremise();
         f.step = Frame::Step::SearchPremise;
         return;
     }

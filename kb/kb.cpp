@@ -4,6 +4,7 @@
 #include "kb/forever.h"
 #include "kb/hugemem.h"
 #include "kb/mix.h"
+#include "kb/prefetch.h"
 
 #include <algorithm>
 

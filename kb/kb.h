@@ -96,19 +96,6 @@ bool DeleteFact(Name name, std::int32_t k);
 // Marks object i known: the search for it has begun.
 void SetKnown(std::int32_t i);
 
-// Memory hints for a caller that knows which records it reads next (the engine, a few steps
-// ahead): they start fetching the record into the processor's cache and change nothing.
-// Each stage reads what the one before fetched: PrefetchName fetches what is kept for the name
-// and where its concluding rules are listed, PrefetchObj the object of that name (with its
-// certainty sum and first values) and the list, PrefetchConcluder the first rule concluding
-// about it.
-void PrefetchName(Name name);
-void PrefetchObj(Name name);
-void PrefetchConcluder(Name name);
-// PrefetchRule fetches rule r's record; PrefetchPrems reads it and fetches its premises.
-void PrefetchRule(std::int32_t r);
-void PrefetchPrems(std::int32_t r);
-
 // ---- The rule table ----
 
 std::int32_t RuleCount();

@@ -6,6 +6,7 @@
 #include "files/rulesfile.h"
 #include "inference/engine.h"
 #include "kb/kb.h"
+#include "kb/lines.h"
 #include "kb/text.h"
 #include "ui/RulEd.h"
 #include "ui/UAbout.h"
@@ -35,8 +36,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-
-using namespace kb::literals;
 
 TForm1* Form1 = nullptr;
 
@@ -426,18 +425,10 @@ void TForm1::SelRuleClick() {
     if (r < 1 || r > kb::RuleCount()) return;
     const kb::Rule& rule = kb::Rules(r);
     QStringList premises, conclusions;
-    for (std::int32_t j = 1; j <= rule.PremCount(); ++j) {
-        const kb::Prem& p = rule.Prems[j - 1];
-        std::string line = p.ObjName.str() + "=" + p.Value.str();
-        if (j < rule.PremCount()) line += " и"_w;
-        premises << ui::ToQ(line);
-    }
-    for (std::int32_t j = 1; j <= rule.ConCount(); ++j) {
-        const kb::Con& c = rule.Cons[j - 1];
-        std::string line = c.ObjName.str() + "=" + c.Value.str() + " (" + kb::IntToStr(c.Cf) + "%)";
-        if (j < rule.ConCount()) line += " и"_w;
-        conclusions << ui::ToQ(line);
-    }
+    for (std::int32_t j = 1; j <= rule.PremCount(); ++j)
+        premises << ui::ToQ(kb::PremiseLine(rule.Prems[j - 1], j == rule.PremCount()));
+    for (std::int32_t k = 1; k <= rule.ConCount(); ++k)
+        conclusions << ui::ToQ(kb::ConclusionLine(rule.Cons[k - 1], k == rule.ConCount()));
     ui::SetMemoLines(Memo1, premises);
     ui::SetMemoLines(Memo2, conclusions);
 }
@@ -464,7 +455,7 @@ void TForm1::RefReshM() {
     ComboBox1->SetText(ui::ToQ(obj.Name));
     QStringList lines;
     for (const kb::Val& v : obj.Vals)
-        lines << ui::ToQ(v.Value.str() + " (" + kb::IntToStr(v.Cf) + "%)");
+        lines << ui::ToQ(kb::ValueLine(v.Value.str(), v.Cf));
     ui::SetListLines(ListBox1, lines);
     std::int32_t n = kb::FindObj(ui::FromQ(ComboBox2->Text()));
     if (n < 1) n = kb::ObjCount();

@@ -1,0 +1,25 @@
+// Memory hints for a caller that knows which records of the tables (kb/kb.h) it reads next: the
+// search's rule cursor, a few steps ahead. Each starts fetching a record into the processor's
+// cache and changes nothing; leaving them all out changes no result, only the time a large base
+// takes. They are not part of the tables' interface: only the fetching ahead uses them.
+//
+// Each stage reads what the one before fetched: PrefetchName fetches what is kept for the name
+// and where its concluding rules are listed, PrefetchObj the object of that name (with its
+// certainty sum and first values) and the list, PrefetchConcluder the first rule concluding
+// about it. PrefetchRule fetches rule r's record; PrefetchPrems reads it and fetches its
+// premises. A name or rule that does not exist is passed over.
+#pragma once
+
+#include "kb/name.h"
+
+#include <cstdint>
+
+namespace kb {
+
+void PrefetchName(Name name);
+void PrefetchObj(Name name);
+void PrefetchConcluder(Name name);
+void PrefetchRule(std::int32_t r);
+void PrefetchPrems(std::int32_t r);
+
+} // namespace kb
