@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <optional>
 
 namespace console {
@@ -177,8 +178,8 @@ class Session {
     bool recording_;
 };
 
-// The top-level error handler: the error's text and a full stop, after the file (and the line)
-// it arose in when it names one.
+// An error as the top-level handler reports it: its text and a full stop, after the file (and
+// the line) it arose in when it names one.
 int ReportError(const std::string& path, std::int32_t line, const std::string& cp1251) {
     std::fflush(stdout);
     std::string place;
@@ -198,19 +199,25 @@ int Finish(int status) {
 }
 
 int CarryOutAll(const std::vector<Item>& items) {
-    try {
+    return Guard([&] {
         Session session(items);
         for (const Item& item : items)
-            if (!session.CarryOut(item)) return kFailed;
-        return session.Warned() ? kWarned : kOk;
+            if (!session.CarryOut(item)) return int{kFailed};
+        return session.Warned() ? int{kWarned} : int{kOk};
+    });
+}
+
+} // namespace
+
+int Guard(const std::function<int()>& work) {
+    try {
+        return work();
     } catch (const kb::KbError& e) {
         return ReportError(e.Path(), e.Line(), e.Text());
     } catch (const std::exception& e) {
         return ReportError("", 0, e.what());
     }
 }
-
-} // namespace
 
 int Run(int argc, const char* const* argv) {
     Args args = ParseArgs(argc, argv);

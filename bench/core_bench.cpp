@@ -36,7 +36,7 @@ int FanPool(int n) {
 // Every pool object holds the value v0 at 90.
 void FanFacts(int n) {
     for (int o = 0; o < FanPool(n); ++o)
-        kb::AddFact("f" + std::to_string(o), "v0", 90);
+        kb::AddFact(kb::Name("f" + std::to_string(o)), kb::Name("v0"), 90);
 }
 
 // N rules about "g": rule i tests three of the pool objects f0..f{pool-1} for values v0..v3 and
@@ -56,11 +56,11 @@ void MakeFan(int n) {
         kb::AppendRule(std::move(r));
     }
     for (int o = 0; o < pool; ++o)
-        kb::AddFact("f" + std::to_string(o), "v0", 90);
+        kb::AddFact(kb::Name("f" + std::to_string(o)), kb::Name("v0"), 90);
 }
 
 void ChainFacts(int) {
-    kb::AddFact("o0", "v", 100);
+    kb::AddFact(kb::Name("o0"), kb::Name("v"), 100);
 }
 
 // Rule i: if o{i-1} = v then o{i} = v, certainty 99; the fact o0 = v at 100.

@@ -3,13 +3,15 @@
 find_path(EDITLINE_INCLUDE_DIR editline/readline.h REQUIRED)
 find_library(EDITLINE_LIBRARY edit REQUIRED)
 
-add_executable(kbconsult
-  app/kbconsult.cpp
+add_library(kbconsole STATIC
   app/console_run.cpp
   app/console_args.cpp
   app/console_asker.cpp
 )
-target_include_directories(kbconsult PRIVATE ${EDITLINE_INCLUDE_DIR})
-target_link_libraries(kbconsult PRIVATE kbanalysis ${EDITLINE_LIBRARY})
+target_include_directories(kbconsole PRIVATE ${EDITLINE_INCLUDE_DIR})
+target_link_libraries(kbconsole PUBLIC kbanalysis PRIVATE ${EDITLINE_LIBRARY})
+target_compile_definitions(kbconsole PRIVATE KB_VERSION="${PROJECT_VERSION}")
+
+add_executable(kbconsult app/kbconsult.cpp)
+target_link_libraries(kbconsult PRIVATE kbconsole)
 set_target_properties(kbconsult PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-target_compile_definitions(kbconsult PRIVATE KB_VERSION="${PROJECT_VERSION}")

@@ -83,7 +83,7 @@ bool AddPremiseLine(std::string_view line, PendingRule& rule, RecentValues& valu
     std::string_view obj, rest;
     form.noEquals = !SplitAtEquals(line, obj, rest);
     auto andPos = rest.find(kAnd);
-    rule.Add(Prem{obj, values.Get(rest.substr(0, andPos))});
+    rule.Add(Prem{Name(obj), values.Get(rest.substr(0, andPos))});
     return andPos == npos;
 }
 
@@ -97,7 +97,7 @@ bool AddConclusionLine(std::string_view line, PendingRule& rule, RecentValues& v
     auto cut = rest.find(',');
     if (cut == npos) cut = rest.find(kAnd);
     if (cut == npos) cut = rest.find('.');
-    Con c{obj, values.Get(rest.substr(0, cut))};
+    Con c{Name(obj), values.Get(rest.substr(0, cut))};
 
     bool last = false;
     if (rest.find('.') != npos) {

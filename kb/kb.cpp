@@ -247,8 +247,13 @@ void ClearFacts() {
     }
 }
 
-bool ClearObjFacts(Name name) {
-    std::int32_t i = ObjOf(name);
+std::int32_t FreeCertainty(std::string_view name) {
+    Name n;
+    return Name::Find(name, n) ? FreeCertainty(n) : 100;
+}
+
+bool ClearObjFacts(std::string_view name) {
+    const std::int32_t i = FindObj(name);
     if (i < 1) return false;
     Object(i).Known = false;
     Object(i).Vals = {};
@@ -256,8 +261,8 @@ bool ClearObjFacts(Name name) {
     return true;
 }
 
-bool DeleteFact(Name name, std::int32_t k) {
-    std::int32_t i = ObjOf(name);
+bool DeleteFact(std::string_view name, std::int32_t k) {
+    const std::int32_t i = FindObj(name);
     if (i < 1) return false;
     Obj& o = Object(i);
     if (k < 1 || k > o.ValCount()) return false;

@@ -48,12 +48,14 @@ struct Obj {
 struct Prem {
     kb::Name ObjName;
     kb::Name Value;
+    bool operator==(const Prem&) const = default;
 };
 
 struct Con {
     kb::Name ObjName;
     kb::Name Value;
     std::int32_t Cf = 100;
+    bool operator==(const Con&) const = default;
 };
 
 struct Rule {
@@ -63,6 +65,7 @@ struct Rule {
 
     std::int32_t PremCount() const { return static_cast<std::int32_t>(Prems.size()); }
     std::int32_t ConCount() const { return static_cast<std::int32_t>(Cons.size()); }
+    bool operator==(const Rule&) const = default;
 };
 
 // ---- The object table ----
@@ -77,7 +80,9 @@ std::int32_t FindVal(std::string name, std::string value);
 // FindVal for the object at index objIndex (1..ObjCount()), for a caller that holds the index.
 std::int32_t FindValIn(std::int32_t objIndex, Name value);
 std::int32_t FindLeg(std::int32_t objIndex, std::string value);
+// The certainty left to the object's values: 100 less their sum, 0 once that reaches 100.
 std::int32_t FreeCertainty(Name name);
+std::int32_t FreeCertainty(std::string_view name); // looked up by its text, storing nothing
 // What AddFact did to the value: whether the object held it already (the certainties then
 // combine) and its certainty before and after. Nothing is asserted for the empty value.
 struct FactChange {
@@ -91,8 +96,10 @@ void RefreshLeg(Name name, Name value);
 void SetQuestion(Name name, std::string text);
 void ClearObjects();
 void ClearFacts();
-bool ClearObjFacts(Name name);
-bool DeleteFact(Name name, std::int32_t k);
+// The object named by the text (as typed: looked up, nothing stored) loses all its values, or its
+// value k; false when there is no such object or value.
+bool ClearObjFacts(std::string_view name);
+bool DeleteFact(std::string_view name, std::int32_t k);
 // Marks object i known: the search for it has begun.
 void SetKnown(std::int32_t i);
 

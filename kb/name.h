@@ -3,8 +3,9 @@
 // rules over a few thousand objects keep each text once, and finding an object or the rules that
 // conclude about it is an array access instead of a search by text.
 //
-// A Name is made from its text (implicitly: a rule's premise can still be written as
-// Prem{"a", "b"}); equal texts give equal Names. The empty text is Name(), number 0.
+// A Name is made from its text, explicitly, since making one stores the text for the rest of the
+// run: whoever only looks a text up (a name the user typed) uses Find, which stores nothing.
+// Equal texts give equal Names. The empty text is Name(), number 0.
 // Texts are kept for the whole run (a desktop session that loads base after base keeps the names
 // of all of them, a few tens of bytes each). ForgetNames() drops them all; it is for a caller
 // that empties both tables and holds no Name anywhere, such as a test harness that runs millions
@@ -20,15 +21,14 @@ namespace kb {
 class Name {
   public:
     Name() = default;
-    Name(std::string_view text);
-    Name(const std::string& text) : Name(std::string_view(text)) {}
-    Name(const char* text) : Name(std::string_view(text)) {}
+    explicit Name(std::string_view text);
 
     const std::string& str() const;
-    operator const std::string&() const { return str(); }
     std::uint32_t id() const { return id_; }
     bool empty() const { return id_ == 0; }
     friend bool operator==(Name a, Name b) { return a.id_ == b.id_; }
+    // Compares the texts, storing nothing.
+    friend bool operator==(Name a, std::string_view text) { return a.str() == text; }
 
     // Sets found to the Name with this text and returns true when some Name has it; makes none.
     static bool Find(std::string_view text, Name& found);

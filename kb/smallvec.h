@@ -53,6 +53,9 @@ template <class T, std::uint32_t N> class SmallVec {
     T* end() { return data() + size_; }
     const T* begin() const { return data(); }
     const T* end() const { return data() + size_; }
+    friend bool operator==(const SmallVec& a, const SmallVec& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    }
     T& operator[](std::size_t k) { return data()[k]; }
     const T& operator[](std::size_t k) const { return data()[k]; }
 

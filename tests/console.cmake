@@ -20,3 +20,10 @@ if(TARGET kbconsult)
     set_tests_properties(examples.${case} PROPERTIES TIMEOUT 60)
   endforeach()
 endif()
+
+# The console program's top-level error handler, in process.
+if(TARGET kbconsole)
+  add_executable(console_unit_tests console/guard_test.cpp)
+  target_link_libraries(console_unit_tests PRIVATE kbconsole GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(console_unit_tests DISCOVERY_TIMEOUT 60)
+endif()

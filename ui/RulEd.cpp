@@ -166,13 +166,13 @@ void TRulEdDlg::ShowRule(const kb::Rule& rule) {
     SThen->SetRowCount(std::max(kGridRows, rule.ConCount() + 1));
     for (int j = 1; j <= rule.PremCount(); ++j) {
         const kb::Prem& p = rule.Prems[j - 1];
-        SIf->SetCells(kObj, j, p.ObjName);
-        SIf->SetCells(kValue, j, p.Value);
+        SIf->SetCells(kObj, j, p.ObjName.str());
+        SIf->SetCells(kValue, j, p.Value.str());
     }
     for (int k = 1; k <= rule.ConCount(); ++k) {
         const kb::Con& c = rule.Cons[k - 1];
-        SThen->SetCells(kObj, k, c.ObjName);
-        SThen->SetCells(kValue, k, c.Value);
+        SThen->SetCells(kObj, k, c.ObjName.str());
+        SThen->SetCells(kValue, k, c.Value.str());
         SThen->SetCells(kCf, k, kb::IntToStr(c.Cf));
     }
 }
@@ -193,7 +193,7 @@ bool TRulEdDlg::CollectRule(kb::Rule& rule) {
     }
     for (int row = 1; row < SIf->RowCount(); ++row) {
         std::string obj = SIf->Cells(kObj, row);
-        if (!obj.empty()) rule.Prems.push_back({obj, SIf->Cells(kValue, row)});
+        if (!obj.empty()) rule.Prems.push_back({kb::Name(obj), kb::Name(SIf->Cells(kValue, row))});
     }
     if (rule.Prems.empty()) {
         SyntaxError("предпосылках"_w);
@@ -208,7 +208,7 @@ bool TRulEdDlg::CollectRule(kb::Rule& rule) {
             SyntaxError("заключениях (строка:"_w + kb::IntToStr(row) + ")");
             return false;
         }
-        rule.Cons.push_back({obj, value, *n});
+        rule.Cons.push_back({kb::Name(obj), kb::Name(value), *n});
     }
     return true;
 }

@@ -799,7 +799,7 @@ void TForm1::ClearFctsClick() {
 
 void TForm1::AddQBtnClick() {
     // An object box naming no object creates it, an empty one included.
-    kb::SetQuestion(ui::FromQ(ComboBox2->Text()), ui::FromQ(Edit2->text()));
+    kb::SetQuestion(kb::Name(ui::FromQ(ComboBox2->Text())), ui::FromQ(Edit2->text()));
     RefReshCB();
     emit BaseChanged();
 }

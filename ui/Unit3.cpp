@@ -130,7 +130,7 @@ void TAddDlg::OKBtnClick() {
         return;
     }
     hide();
-    kb::AddFact(name, value, static_cast<std::uint8_t>(cf));
+    kb::AddFact(kb::Name(name), kb::Name(value), static_cast<std::uint8_t>(cf));
     emit FactAdded(ToQ(name));
 }
 

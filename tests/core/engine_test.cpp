@@ -34,7 +34,7 @@ class Engine : public kbtest::KbTest {
   protected:
     // The weather example: weather=snow at 70 and three rules about drink and temp.
     void SetUpDrinks() {
-        AddFact("weather", "snow", 70);
+        AddFact(Name("weather"), Name("snow"), 70);
         AddRule("1", {{"temp", "cold"}}, {{"drink", "tea", 90}});
         AddRule("2", {{"temp", "cold"}, {"mood", "sad"}}, {{"drink", "cocoa", 50}});
         AddRule("3", {{"weather", "snow"}}, {{"temp", "cold", 80}});
@@ -125,7 +125,7 @@ TEST_F(Engine, AnsweringHappyMakesTheSecondRuleFail) {
 }
 
 TEST_F(Engine, FullCertaintyStopsFurtherRules) {
-    AddFact("a", "x", 100);
+    AddFact(Name("a"), Name("x"), 100);
     AddRule("1", {{"a", "x"}}, {{"g", "y", 100}});
     AddRule("2", {{"b", "z"}}, {{"g", "w", 60}});
     answers.Install();
@@ -189,7 +189,7 @@ TEST_F(Engine, EmptyGoalOnlyRegistersPremiseValues) {
 }
 
 TEST_F(Engine, ConclusionCertaintiesAreScaledAndNarrowed) {
-    AddFact("p", "zero", 0);
+    AddFact(Name("p"), Name("zero"), 0);
     AddRule("1", {}, {{"g", "big", 300}, {"g", "neg", -50}, {"h", "", 70}});
     AddRule("2", {{"p", "zero"}}, {{"k", "v", 90}});
     answers.Install();
@@ -207,14 +207,10 @@ TEST_F(Engine, ConclusionCertaintiesAreScaledAndNarrowed) {
 
 TEST_F(Engine, MillionRuleChainNeedsNoDeepStack) {
     const int n = 1000000;
-    AddFact("o0", "v", 100);
-    for (int i = 1; i <= n; ++i) {
-        Rule r;
-        r.Name = std::to_string(i);
-        r.Prems.push_back({"o" + std::to_string(i - 1), "v"});
-        r.Cons.push_back({"o" + std::to_string(i), "v", 99});
-        AppendRule(std::move(r));
-    }
+    AddFact(Name("o0"), Name("v"), 100);
+    for (int i = 1; i <= n; ++i)
+        AddRule(std::to_string(i), {{"o" + std::to_string(i - 1), "v"}},
+                {{"o" + std::to_string(i), "v", 99}});
     answers.Install();
     ConsultResult r = Consult("o" + std::to_string(n));
     EXPECT_EQ(r.Lines, std::vector<std::string>{"v (0%)"});
@@ -291,7 +287,7 @@ struct Trace : SearchListener {
 // Every step reaches every listener, in order, with what a derivation needs: the premise's
 // value and certainty, the premise that failed, the certainties a reinforced value combines.
 TEST_F(Engine, ListenersHearEveryStepInOrder) {
-    AddFact("weather", "snow", 70);
+    AddFact(Name("weather"), Name("snow"), 70);
     AddRule("1", {{"weather", "snow"}}, {{"temp", "cold", 80}});
     AddRule("2", {{"temp", "cold"}, {"mood", "sad"}}, {{"drink", "cocoa", 50}});
     AddRule("3", {{"weather", "snow"}}, {{"drink", "cocoa", 40}});
@@ -354,8 +350,8 @@ TEST_F(Engine, ListenersHearEveryStepInOrder) {
 // the admissible values in order of registration; an answer read from it is what is stored.
 TEST_F(Engine, TheAskerGetsTheWholeQuestion) {
     AddRule("1", {{"sky", "grey"}, {"sky", "blue"}}, {{"g", "v", 100}});
-    RefreshLeg("sky", "red");
-    SetQuestion("sky", W("Какое небо?"));
+    RefreshLeg(Name("sky"), Name("red"));
+    SetQuestion(Name("sky"), W("Какое небо?"));
     std::vector<Question> asked;
     SetAskValue([&](const Question& q) {
         asked.push_back(q);

@@ -12,29 +12,24 @@ class FactsFiles : public kbtest::KbTest {
   protected:
     std::string ReadFactsError(const std::string& utf8) {
         Spit(Path("f.fct"), W(utf8));
-        try {
-            ReadFacts(Path("f.fct"));
-        } catch (const KbError& e) {
-            return e.Text();
-        }
-        return "(no error)";
+        return kbtest::ErrorTextOf([&] { ReadFacts(Path("f.fct")); });
     }
     std::vector<std::pair<std::string, int>> ValsOf(const std::string& utf8Name) {
         std::vector<std::pair<std::string, int>> out;
         std::int32_t i = FindObj(W(utf8Name));
         if (i < 1) return out;
         for (const Val& v : Objs(i).Vals)
-            out.emplace_back(v.Value, v.Cf);
+            out.emplace_back(v.Value.str(), v.Cf);
         return out;
     }
 };
 
 TEST_F(FactsFiles, ExampleWritesAndReadsBack) {
-    AddFact(W("погода"), W("дождь"), 100);
-    SetQuestion(W("погода"), W("Какая сейчас погода?"));
-    AddFact(W("ветер"), W("сильный"), 70);
-    AddFact(W("ветер"), W("слабый"), 20);
-    AddFact(W("пусто"), "", 0);
+    AddFact(Name(W("погода")), Name(W("дождь")), 100);
+    SetQuestion(Name(W("погода")), W("Какая сейчас погода?"));
+    AddFact(Name(W("ветер")), Name(W("сильный")), 70);
+    AddFact(Name(W("ветер")), Name(W("слабый")), 20);
+    AddFact(Name(W("пусто")), Name(), 0);
     WriteFacts(Path("a.fct"));
     WriteQuestions(Path("a.qst"));
     EXPECT_EQ(Slurp(Path("a.fct")),
@@ -56,7 +51,7 @@ TEST_F(FactsFiles, ExampleWritesAndReadsBack) {
 }
 
 TEST_F(FactsFiles, EmptyAndUnknownObjectsGiveNoLines) {
-    AddFact("searched", "", 0);
+    AddFact(Name("searched"), Name(), 0);
     SetKnown(1); // searched during a consultation, no value found
     WriteFacts(Path("e.fct"));
     WriteQuestions(Path("e.qst"));
@@ -110,8 +105,8 @@ TEST_F(FactsFiles, BadCertaintyStopsTheLoadKeepingEarlierLines) {
 }
 
 TEST_F(FactsFiles, QuestionLines) {
-    SetQuestion("keep", "kept");
-    SetQuestion("", "old");
+    SetQuestion(Name("keep"), "kept");
+    SetQuestion(Name(), "old");
     Spit(Path("q.qst"), W("a=Сколько = лет?\r\nno equals\r\nb=first\r\nb=second\r\n\r\nc=\r\n"));
     ReadQuestions(Path("q.qst"));
     EXPECT_EQ(Objs(FindObj("keep")).Question, "kept");
@@ -121,7 +116,7 @@ TEST_F(FactsFiles, QuestionLines) {
     EXPECT_EQ(Objs(FindObj("c")).Question, "");
     EXPECT_FALSE(Objs(FindObj("a")).Known);
 
-    SetQuestion("", "empty name");
+    SetQuestion(Name(), "empty name");
     WriteQuestions(Path("out.qst"));
     EXPECT_EQ(Slurp(Path("out.qst")),
               CrLf({"keep=kept", "=empty name", W("a=Сколько = лет?"), "b=second"}));

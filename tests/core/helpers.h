@@ -1,11 +1,9 @@
 // Shared fixture of the core tests: an empty knowledge base before every test, a scratch
-// folder, and byte-level file helpers. W("…") turns readable UTF-8 test text into the
-// Windows-1251 bytes the core works with.
+// folder, and byte-level file helpers; with the helpers of every test (tests/kb_helpers.h), such
+// as W("…"), which turns readable UTF-8 test text into the Windows-1251 bytes the core works with.
 #pragma once
 
-#include "inference/engine.h"
-#include "kb/kb.h"
-#include "kb/text.h"
+#include "tests/kb_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +11,26 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
-namespace kbtest {
-
-inline std::string W(std::string_view utf8) {
-    return kb::Utf8ToCp1251(utf8);
+namespace kb {
+// How a failing check shows a name and a rule.
+inline void PrintTo(Name name, std::ostream* os) {
+    *os << '"' << name.str() << '"';
 }
+inline void PrintTo(const Rule& r, std::ostream* os) {
+    *os << r.Name << ":";
+    for (const Prem& p : r.Prems)
+        *os << " " << p.ObjName.str() << "=" << p.Value.str();
+    *os << " ->";
+    for (const Con& c : r.Cons)
+        *os << " " << c.ObjName.str() << "=" << c.Value.str() << "/" << c.Cf;
+}
+} // namespace kb
+
+namespace kbtest {
 
 inline std::string Slurp(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -34,7 +44,10 @@ inline void Spit(const std::filesystem::path& p, std::string_view bytes) {
 
 // The texts of a list of names (an object's admissible values), for comparing with literals.
 template <class Names> std::vector<std::string> Texts(const Names& names) {
-    return {names.begin(), names.end()};
+    std::vector<std::string> texts;
+    for (kb::Name n : names)
+        texts.push_back(n.str());
+    return texts;
 }
 
 // Lines joined with CR LF, each one ended.
@@ -43,13 +56,6 @@ inline std::string CrLf(const std::vector<std::string>& lines) {
     for (const auto& l : lines)
         s += l + "\r\n";
     return s;
-}
-
-inline void ResetKnowledgeBase() {
-    kb::ClearRules();
-    kb::ClearObjects();
-    kb::ExplanationLog().clear();
-    kb::SetAskValue({});
 }
 
 class KbTest : public ::testing::Test {
@@ -68,16 +74,10 @@ class KbTest : public ::testing::Test {
     std::string Path(const std::string& name) const { return (dir / name).string(); }
 
     // Appends a rule "if prems then cons" built from readable UTF-8 texts.
-    static void AddRule(const std::string& name,
-                        std::vector<std::pair<std::string, std::string>> prems,
-                        std::vector<std::tuple<std::string, std::string, int>> cons) {
-        kb::Rule r;
-        r.Name = W(name);
-        for (auto& [o, v] : prems)
-            r.Prems.push_back({W(o), W(v)});
-        for (auto& [o, v, cf] : cons)
-            r.Cons.push_back({W(o), W(v), cf});
-        kb::AppendRule(std::move(r));
+    static void AddRule(std::string_view name,
+                        const std::vector<std::pair<std::string, std::string>>& prems,
+                        const std::vector<C>& cons) {
+        kb::AppendRule(MakeRule(name, prems, cons));
     }
 
     std::filesystem::path dir;

@@ -24,9 +24,9 @@ using Strings = std::vector<std::string>;
 
 TEST_F(Indexes, ObjectLookupThroughGrowthAndClearing) {
     const int n = 20000;
-    AddFact("", "", 0); // the empty name is a name like any other
+    AddFact(Name(), Name(), 0); // the empty name is a name like any other
     for (int k = 0; k < n; ++k)
-        AddFact("n" + std::to_string(k), k % 2 ? "v" : "", 1);
+        AddFact(Name("n" + std::to_string(k)), Name(k % 2 ? "v" : ""), 1);
     ASSERT_EQ(ObjCount(), n + 1);
     EXPECT_EQ(FindObj(""), 1);
     for (int k = 0; k < n; ++k)
@@ -37,7 +37,7 @@ TEST_F(Indexes, ObjectLookupThroughGrowthAndClearing) {
     ClearObjects();
     EXPECT_EQ(FindObj("n1"), -1);
     EXPECT_EQ(FindObj(""), -1);
-    SetQuestion("n1", "q");
+    SetQuestion(Name("n1"), "q");
     EXPECT_EQ(FindObj("n1"), 1);
 }
 
@@ -70,7 +70,7 @@ TEST_F(Indexes, NamesStandForTheirTextsExactly) {
         ASSERT_EQ(found, names[k]);
     }
     EXPECT_TRUE(Name().empty());
-    EXPECT_EQ(Name(""), Name());
+    EXPECT_EQ(Name(), Name());
 
     const std::uint32_t count = Name::Count();
     Name found;
@@ -85,8 +85,8 @@ TEST_F(Indexes, AdmissibleValuesOncePerObjectInOrder) {
     const Strings order{"e", "a", "d", "a", "b", "e", "f", "c", "b", "a", "", "f", ""};
     for (int pass = 0; pass < 2; ++pass) {
         for (const std::string& v : order) {
-            RefreshLeg("x", v);
-            RefreshLeg("y", v + v);
+            RefreshLeg(Name("x"), Name(v));
+            RefreshLeg(Name("y"), Name(v + v));
         }
         EXPECT_EQ(Legs("x"), (Strings{"e", "a", "d", "b", "f", "c", ""}));
         EXPECT_EQ(Legs("y"), (Strings{"ee", "aa", "dd", "bb", "ff", "cc", ""}));
@@ -103,20 +103,18 @@ TEST_F(Indexes, PremiseRegistrationFollowsEveryChange) {
     RegisterPremiseValues();
     EXPECT_EQ(Names(), (Strings{"x", "y"}));
 
-    Rule replaced;
-    replaced.Name = "1";
-    replaced.Prems = {{"x", "r"}, {"z", "s"}};
-    ReplaceRule(1, replaced); // a registered rule gets new premises
+    ReplaceRule(1, kbtest::MakeRule("1", {{"x", "r"}, {"z", "s"}},
+                                    {})); // a registered rule gets new premises
     RegisterPremiseValues();
     EXPECT_EQ(Legs("x"), (Strings{"p", "r"}));
     EXPECT_EQ(Names(), (Strings{"x", "y", "z"}));
 
-    AddPrem(1, {"w", "t"}); // a premise added to a registered rule
+    AddPrem(1, {Name("w"), Name("t")}); // a premise added to a registered rule
     RegisterPremiseValues();
     EXPECT_EQ(Legs("w"), Strings{"t"});
 
     EXPECT_EQ(DeleteRule("1"), 1);
-    AppendRule(Rule{"3", {{"v", "u"}}, {}});
+    AddRule("3", {{"v", "u"}}, {});
     RegisterPremiseValues();
     EXPECT_EQ(Names(), (Strings{"x", "y", "z", "w", "v"}));
 

@@ -17,8 +17,8 @@ TEST_F(Objects, MissingObjectLookups) {
 }
 
 TEST_F(Objects, AddFactWithEmptyValueOnlyCreatesTheObject) {
-    AddFact("x", "", 0);
-    AddFact("x", "", 0);
+    AddFact(Name("x"), Name(), 0);
+    AddFact(Name("x"), Name(), 0);
     ASSERT_EQ(ObjCount(), 1);
     EXPECT_EQ(FindObj("x"), 1);
     EXPECT_EQ(Objs(1).Name, "x");
@@ -28,14 +28,14 @@ TEST_F(Objects, AddFactWithEmptyValueOnlyCreatesTheObject) {
 }
 
 TEST_F(Objects, ReinforcementAndFreeCertainty) {
-    AddFact("x", "v", 70);
+    AddFact(Name("x"), Name("v"), 70);
     EXPECT_TRUE(Objs(1).Known);
     EXPECT_EQ(FreeCertainty("x"), 30);
-    AddFact("x", "v", 50);
+    AddFact(Name("x"), Name("v"), 50);
     ASSERT_EQ(Objs(1).ValCount(), 1);
     EXPECT_EQ(Objs(1).Vals[0].Cf, 85);
     EXPECT_EQ(FreeCertainty("x"), 15);
-    AddFact("x", "w", 40); // added whatever the free certainty
+    AddFact(Name("x"), Name("w"), 40); // added whatever the free certainty
     EXPECT_EQ(Objs(1).ValCount(), 2);
     EXPECT_EQ(FreeCertainty("x"), 0);
     EXPECT_EQ(FindVal("x", "w"), 2);
@@ -53,34 +53,34 @@ TEST_F(Objects, CertaintyArithmetic) {
     } cases[] = {{33, 33, 55}, {50, 1, 50}, {60, 50, 80}, {255, 255, -140}, {0, 0, 0}, {80, 0, 80}};
     for (const auto& c : cases) {
         ClearObjects();
-        AddFact("x", "v", static_cast<std::uint8_t>(c.first));
-        AddFact("x", "v", static_cast<std::uint8_t>(c.second));
+        AddFact(Name("x"), Name("v"), static_cast<std::uint8_t>(c.first));
+        AddFact(Name("x"), Name("v"), static_cast<std::uint8_t>(c.second));
         EXPECT_EQ(Objs(1).Vals[0].Cf, c.stored) << c.first << " by " << c.second;
     }
     // A caller's 32-bit certainty arrives as its low 8 bits.
     ClearObjects();
-    AddFact("x", "a", static_cast<std::uint8_t>(300));
-    AddFact("x", "b", static_cast<std::uint8_t>(-10));
-    AddFact("y", "c", 150);
+    AddFact(Name("x"), Name("a"), static_cast<std::uint8_t>(300));
+    AddFact(Name("x"), Name("b"), static_cast<std::uint8_t>(-10));
+    AddFact(Name("y"), Name("c"), 150);
     EXPECT_EQ(Objs(1).Vals[0].Cf, 44);
     EXPECT_EQ(Objs(1).Vals[1].Cf, 246);
     EXPECT_EQ(FreeCertainty("y"), 0);
     // A negative sum leaves more than 100 free.
-    AddFact("y", "c", 255); // 150 by 255 -> (15000 + 25500 - 38250) div 100 = 22
+    AddFact(Name("y"), Name("c"), 255); // 150 by 255 -> (15000 + 25500 - 38250) div 100 = 22
     EXPECT_EQ(Objs(2).Vals[0].Cf, 22);
     ClearObjects();
-    AddFact("z", "a", 255);
-    AddFact("z", "a", 255);
+    AddFact(Name("z"), Name("a"), 255);
+    AddFact(Name("z"), Name("a"), 255);
     EXPECT_EQ(FreeCertainty("z"), 240);
 }
 
 TEST_F(Objects, RepeatedReinforcementWrapsLikeA32BitInteger) {
     // 255 reinforced by 255 swings further from zero each time; the product leaves 32 bits
     // after a few dozen rounds and must wrap, never trap.
-    AddFact("z", "a", 255);
+    AddFact(Name("z"), Name("a"), 255);
     std::int64_t expected = 255;
     for (int i = 0; i < 60; ++i) {
-        AddFact("z", "a", 255);
+        AddFact(Name("z"), Name("a"), 255);
         auto t = static_cast<std::uint32_t>(expected) * 100u + 25500u -
                  255u * static_cast<std::uint32_t>(expected);
         expected = static_cast<std::int32_t>(t) / 100;
@@ -91,27 +91,27 @@ TEST_F(Objects, RepeatedReinforcementWrapsLikeA32BitInteger) {
 }
 
 TEST_F(Objects, RefreshLegAndSetQuestion) {
-    RefreshLeg("y", "a");
-    RefreshLeg("y", "a");
-    RefreshLeg("y", "");
+    RefreshLeg(Name("y"), Name("a"));
+    RefreshLeg(Name("y"), Name("a"));
+    RefreshLeg(Name("y"), Name());
     ASSERT_EQ(ObjCount(), 1);
     EXPECT_EQ(kbtest::Texts(Objs(1).Legs), (std::vector<std::string>{"a", ""}));
     EXPECT_EQ(Objs(1).ValCount(), 0);
     EXPECT_FALSE(Objs(1).Known);
 
-    SetQuestion("q", "Why?");
-    SetQuestion("", "Empty name");
+    SetQuestion(Name("q"), "Why?");
+    SetQuestion(Name(), "Empty name");
     EXPECT_EQ(Objs(FindObj("q")).Question, "Why?");
     EXPECT_FALSE(Objs(FindObj("q")).Known);
     EXPECT_EQ(FindObj(""), 3);
-    SetQuestion("q", "");
+    SetQuestion(Name("q"), "");
     EXPECT_EQ(Objs(FindObj("q")).Question, "");
 }
 
 TEST_F(Objects, DeletingAndClearingFacts) {
-    AddFact("x", "a", 10);
-    AddFact("x", "b", 20);
-    AddFact("x", "d", 30);
+    AddFact(Name("x"), Name("a"), 10);
+    AddFact(Name("x"), Name("b"), 20);
+    AddFact(Name("x"), Name("d"), 30);
     EXPECT_FALSE(DeleteFact("x", 0));
     EXPECT_FALSE(DeleteFact("x", 4));
     EXPECT_TRUE(DeleteFact("x", 2));
@@ -121,20 +121,20 @@ TEST_F(Objects, DeletingAndClearingFacts) {
     EXPECT_EQ(FreeCertainty("x"), 60);
     EXPECT_TRUE(Objs(1).Known);
 
-    AddFact("y", "only", 50);
+    AddFact(Name("y"), Name("only"), 50);
     EXPECT_TRUE(DeleteFact("y", 1));
     EXPECT_FALSE(Objs(2).Known);
     EXPECT_FALSE(DeleteFact("y", 1));
     EXPECT_EQ(FreeCertainty("y"), 100);
 
-    SetQuestion("x", "Q");
-    RefreshLeg("x", "leg");
+    SetQuestion(Name("x"), "Q");
+    RefreshLeg(Name("x"), Name("leg"));
     EXPECT_TRUE(ClearObjFacts("x"));
     EXPECT_FALSE(Objs(1).Known);
     EXPECT_EQ(FreeCertainty("x"), 100);
 
-    AddFact("x", "a", 90);
-    AddFact("y", "b", 90);
+    AddFact(Name("x"), Name("a"), 90);
+    AddFact(Name("y"), Name("b"), 90);
     ClearFacts();
     for (std::int32_t i = 1; i <= ObjCount(); ++i) {
         EXPECT_FALSE(Objs(i).Known);
@@ -147,34 +147,34 @@ TEST_F(Objects, DeletingAndClearingFacts) {
     ClearObjects();
     EXPECT_EQ(ObjCount(), 0);
     EXPECT_EQ(FindObj("x"), -1);
-    AddFact("y", "b", 5); // indexes start afresh
+    AddFact(Name("y"), Name("b"), 5); // indexes start afresh
     EXPECT_EQ(FindObj("y"), 1);
 }
 
 class RulesTable : public kbtest::KbTest {};
 
 TEST_F(RulesTable, FindRuleForVisitsConcludersInOrder) {
-    EXPECT_EQ(FindRuleFor("a", 1), -1);
+    EXPECT_EQ(FindRuleFor(Name("a"), 1), -1);
     AddRule("1", {{"a", "x"}}, {{"a2", "v", 100}, {"a", "v", 100}});
     AddRule("2", {{"a", "x"}}, {{"b", "v", 100}});
     AddRule("3", {}, {{"b", "v", 100}, {"a", "v", 100}, {"a", "w", 100}});
-    EXPECT_EQ(FindRuleFor("a", 1), 1);
-    EXPECT_EQ(FindRuleFor("a", 2), 3);
-    EXPECT_EQ(FindRuleFor("a", 4), -1);
-    EXPECT_EQ(FindRuleFor("b", 1), 2);
-    EXPECT_EQ(FindRuleFor("z", 1), -1);
-    EXPECT_EQ(FindRuleFor("a", 100), -1);
+    EXPECT_EQ(FindRuleFor(Name("a"), 1), 1);
+    EXPECT_EQ(FindRuleFor(Name("a"), 2), 3);
+    EXPECT_EQ(FindRuleFor(Name("a"), 4), -1);
+    EXPECT_EQ(FindRuleFor(Name("b"), 1), 2);
+    EXPECT_EQ(FindRuleFor(Name("z"), 1), -1);
+    EXPECT_EQ(FindRuleFor(Name("a"), 100), -1);
     // The index follows every change of the table.
     EXPECT_EQ(DeleteRule("1"), 1);
-    EXPECT_EQ(FindRuleFor("a", 1), 2);
+    EXPECT_EQ(FindRuleFor(Name("a"), 1), 2);
     Rule r;
     r.Name = "new";
-    r.Cons.push_back({"a", "q", 1});
+    r.Cons.push_back({Name("a"), Name("q"), 1});
     ReplaceRule(1, r);
-    EXPECT_EQ(FindRuleFor("a", 1), 1);
+    EXPECT_EQ(FindRuleFor(Name("a"), 1), 1);
     AppendRule(Rule{"empty", {}, {}});
-    AddCon(RuleCount(), {"z", "v", 5});
-    EXPECT_EQ(FindRuleFor("z", 1), 3);
+    AddCon(RuleCount(), {Name("z"), Name("v"), 5});
+    EXPECT_EQ(FindRuleFor(Name("z"), 1), 3);
 }
 
 TEST_F(RulesTable, RegisterPremiseValuesCreatesObjectsInOrderOfMention) {
@@ -219,7 +219,7 @@ TEST_F(RulesTable, DeleteRuleInALargeTable) {
         ASSERT_EQ(Rules(r).Name, std::to_string(r + 1)) << r;
         ASSERT_EQ(Rules(r).Prems[0].ObjName.str(), "p" + std::to_string(r + 1)) << r;
     }
-    EXPECT_EQ(FindRuleFor("o", 1024), 1024);
+    EXPECT_EQ(FindRuleFor(Name("o"), 1024), 1024);
     EXPECT_EQ(Rules(1024).Cons[0].Cf, 1025 % 100);
     EXPECT_THROW(Rules(n), std::out_of_range);
     AppendRule(Rule{"new", {}, {}});
@@ -231,12 +231,36 @@ TEST_F(RulesTable, DeleteRuleInALargeTable) {
 TEST_F(RulesTable, ClearRulesKeepsObjects) {
     AddRule("1", {{"x", "p"}}, {{"c", "v", 100}});
     RegisterPremiseValues();
-    AddFact("x", "p", 50);
-    SetQuestion("x", "Q");
+    AddFact(Name("x"), Name("p"), 50);
+    SetQuestion(Name("x"), "Q");
     ClearRules();
     EXPECT_EQ(RuleCount(), 0);
     ASSERT_EQ(ObjCount(), 1);
     EXPECT_EQ(Objs(1).Question, "Q");
     EXPECT_EQ(kbtest::Texts(Objs(1).Legs), std::vector<std::string>{"p"});
     EXPECT_EQ(Objs(1).ValCount(), 1);
+}
+
+// What a long desktop session does again and again: names typed into the facts box are looked
+// up, their free certainty shown, their facts deleted or cleared; consultations end with result
+// lines that differ each time. None of it may add to the table of names.
+TEST_F(Objects, LookupsAndConsultationsLeaveTheNameTableAlone) {
+    AddRule("1", {{"a", "1"}}, {{"g", "yes", 80}});
+    AddFact(Name("a"), Name("1"), 50);
+    Consult("g");
+    const std::uint32_t names = Name::Count();
+    for (int k = 0; k < 10000; ++k) {
+        const std::string typed = "typed " + std::to_string(k);
+        EXPECT_EQ(FindObj(typed), -1);
+        EXPECT_EQ(FreeCertainty(typed), 100);
+        EXPECT_FALSE(DeleteFact(typed, 1));
+        EXPECT_FALSE(ClearObjFacts(typed));
+        EXPECT_EQ(FindVal(typed, typed), -1);
+    }
+    for (int k = 1; k <= 100; ++k) {
+        ClearFacts();
+        AddFact(Name("a"), Name("1"), static_cast<std::uint8_t>(k));
+        EXPECT_EQ(Consult("g").Lines[0], "yes (" + std::to_string(k * 80 / 100) + "%)");
+    }
+    EXPECT_EQ(Name::Count(), names);
 }

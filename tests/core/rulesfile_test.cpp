@@ -10,28 +10,15 @@ using kbtest::W;
 
 namespace {
 
-// A rule in readable form: name; premises as "obj=value"; conclusions as "obj=value/cf".
+// A rule in readable form: name; premises {obj, value}; conclusions {obj, value, cf}.
 struct RuleText {
     std::string name;
     std::vector<std::pair<std::string, std::string>> prems;
-    std::vector<std::tuple<std::string, std::string, int>> cons;
+    std::vector<kbtest::C> cons;
 };
 
 void ExpectRule(std::int32_t r, const RuleText& want) {
-    SCOPED_TRACE("rule " + std::to_string(r));
-    const Rule& got = Rules(r);
-    EXPECT_EQ(got.Name, W(want.name));
-    ASSERT_EQ(got.PremCount(), static_cast<int>(want.prems.size()));
-    for (std::size_t j = 0; j < want.prems.size(); ++j) {
-        EXPECT_EQ(got.Prems[j].ObjName, W(want.prems[j].first)) << j;
-        EXPECT_EQ(got.Prems[j].Value, W(want.prems[j].second)) << j;
-    }
-    ASSERT_EQ(got.ConCount(), static_cast<int>(want.cons.size()));
-    for (std::size_t k = 0; k < want.cons.size(); ++k) {
-        EXPECT_EQ(got.Cons[k].ObjName, W(std::get<0>(want.cons[k]))) << k;
-        EXPECT_EQ(got.Cons[k].Value, W(std::get<1>(want.cons[k]))) << k;
-        EXPECT_EQ(got.Cons[k].Cf, std::get<2>(want.cons[k])) << k;
-    }
+    EXPECT_EQ(Rules(r), kbtest::MakeRule(want.name, want.prems, want.cons)) << "rule " << r;
 }
 
 const std::vector<std::string> kExampleLines = {
@@ -54,12 +41,7 @@ class RulesFile : public kbtest::KbTest {
         ReadRules(Path("r.rul"));
     }
     std::string ReadError(const std::string& utf8Lines) {
-        try {
-            Read(utf8Lines);
-        } catch (const KbError& e) {
-            return e.Text();
-        }
-        return "(no error)";
+        return kbtest::ErrorTextOf([&] { Read(utf8Lines); });
     }
 };
 

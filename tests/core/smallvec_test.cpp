@@ -2,6 +2,7 @@
 // and every copy, move and assignment keeping exactly the items, across both.
 #include "kb/kb.h"
 #include "kb/smallvec.h"
+#include "tests/kb_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -101,8 +102,8 @@ TEST(SmallVec, AssignFromListsAndRanges) {
 
 // A rule's premises keep their texts through the table's copies of the rule.
 TEST(SmallVec, RulePremisesPastTheInlineCount) {
-    kb::Rule rule{
-        "r", {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}, {"e", "5"}}, {{"x", "y", 50}}};
+    const kb::Rule rule = kbtest::MakeRule(
+        "r", {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}, {"e", "5"}}, {{"x", "y", 50}});
     kb::Rule copy = rule;
     ASSERT_EQ(copy.PremCount(), 5);
     EXPECT_EQ(copy.Prems[4].ObjName.str(), "e");

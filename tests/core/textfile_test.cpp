@@ -24,14 +24,6 @@ class TextFiles : public kbtest::KbTest {
         EXPECT_TRUE(in.AtEnd());
         return lines;
     }
-    std::string ErrorOf(const std::function<void()>& f) {
-        try {
-            f();
-        } catch (const KbError& e) {
-            return e.Text();
-        }
-        return "(no error)";
-    }
 };
 
 TEST_F(TextFiles, LineRules) {
@@ -83,7 +75,7 @@ TEST_F(TextFiles, OpenErrorsMapToTheUsersTexts) {
         {"/dev/zero", "File access denied"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ErrorOf([&] { LineReader in(c.path); }), c.text) << c.path;
+        EXPECT_EQ(kbtest::ErrorTextOf([&] { LineReader in(c.path); }), c.text) << c.path;
     EXPECT_EQ(IoErrorText(EMFILE, "x"), "Too many open files");
     EXPECT_EQ(IoErrorText(ENOSPC, "x"), "Disk full");
     EXPECT_EQ(IoErrorText(EIO, "x"), "I/O error 5");
@@ -123,14 +115,15 @@ TEST_F(TextFiles, WriterFollowsSymbolicLinks) {
 
 TEST_F(TextFiles, WriterRefusesWhatAPlainOverwriteWould) {
     std::filesystem::create_directory(Path("sub"));
-    EXPECT_EQ(ErrorOf([&] { FileWriter w(Path("sub")); }), "File access denied");
-    EXPECT_EQ(ErrorOf([&] { FileWriter w(Path("nofolder/x")); }), "Invalid filename");
-    EXPECT_EQ(ErrorOf([&] { FileWriter w(Path("nofolder/x"), FileWriter::Texts::Stream); }),
-              "Cannot create file " + Path("nofolder/x"));
+    EXPECT_EQ(kbtest::ErrorTextOf([&] { FileWriter w(Path("sub")); }), "File access denied");
+    EXPECT_EQ(kbtest::ErrorTextOf([&] { FileWriter w(Path("nofolder/x")); }), "Invalid filename");
+    EXPECT_EQ(
+        kbtest::ErrorTextOf([&] { FileWriter w(Path("nofolder/x"), FileWriter::Texts::Stream); }),
+        "Cannot create file " + Path("nofolder/x"));
     if (geteuid() != 0) { // root may write a read-only file, as a plain overwrite would
         Spit(Path("ro"), "keep");
         chmod(Path("ro").c_str(), 0444);
-        EXPECT_EQ(ErrorOf([&] { FileWriter w(Path("ro")); }), "File access denied");
+        EXPECT_EQ(kbtest::ErrorTextOf([&] { FileWriter w(Path("ro")); }), "File access denied");
         EXPECT_EQ(Slurp(Path("ro")), "keep");
     }
 }
@@ -151,7 +144,7 @@ TEST_F(TextFiles, WriterWritesInPlaceWhatIsNotARegularFile) {
     EXPECT_EQ(std::string(buf, n > 0 ? n : 0), "through the pipe\r\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1); // no temporary
 
-    EXPECT_EQ(ErrorOf([&] {
+    EXPECT_EQ(kbtest::ErrorTextOf([&] {
                   FileWriter w("/dev/full");
                   w.WriteLine("x");
                   w.Commit();
@@ -197,4 +190,49 @@ TEST_F(TextFiles, FailedWriteKeepsTheOldFile) {
         EXPECT_EQ(Slurp(Path("t.fct")), "old content");
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
     }
+}
+
+// When no temporary file can be made beside the target (a folder the user may not write in,
+// holding a file the user may), the file is written in place: same file, new content, nothing
+// else left in the folder. Root may write anywhere, so then the writing is done in a child
+// that has given up root.
+TEST_F(TextFiles, WriterWritesInPlaceWhenNoTemporaryFileCanBeMade) {
+    std::filesystem::create_directory(Path("locked"));
+    const std::string target = Path("locked/t.fct");
+    Spit(target, "old content");
+    chmod(target.c_str(), 0666);
+    chmod(Path("locked").c_str(), 0555);
+    chmod(dir.c_str(), 0755);
+    struct stat before {};
+    ASSERT_EQ(stat(target.c_str(), &before), 0);
+    auto write = [&] {
+        FileWriter w(target);
+        w.WriteLine("new");
+        w.Commit();
+    };
+    if (geteuid() == 0) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+            try {
+                write();
+            } catch (...) {
+                _exit(1);
+            }
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 0);
+    } else {
+        write();
+    }
+    struct stat after {};
+    ASSERT_EQ(stat(target.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(Slurp(target), "new\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Path("locked")), {}), 1);
+    chmod(Path("locked").c_str(), 0755); // for the clean-up
 }

@@ -72,7 +72,7 @@ test::Step CloseAsk() {
 void WeatherBase() {
     kb::AppendRule(MakeRule("1", {{"погода", "солнце"}}, {{"прогулка", "да", 80}}));
     kb::AppendRule(MakeRule("2", {{"погода", "дождь"}}, {{"прогулка", "нет", 90}}));
-    kb::SetQuestion(W("погода"), W("Какая сегодня погода?"));
+    kb::SetQuestion(kb::Name(W("погода")), W("Какая сегодня погода?"));
 }
 
 } // namespace
@@ -204,8 +204,9 @@ class ConsultTest : public QObject {
     // A long question wraps at the box's width and the dialog grows to show it.
     void LongQuestionGrowsTheDialog() {
         kb::AppendRule(MakeRule("1", {{"a", "1"}}, {{"b", "1", 100}}));
-        kb::SetQuestion(W("a"), W("Очень длинный вопрос, который никак не поместится в одну "
-                                  "строку шириной в двести один пиксель, и потому переносится"));
+        kb::SetQuestion(kb::Name(W("a")),
+                        W("Очень длинный вопрос, который никак не поместится в одну "
+                          "строку шириной в двести один пиксель, и потому переносится"));
         Form1->Edit1->setText("b");
         int labelWidth = 0;
         bool fits = false;
@@ -229,7 +230,7 @@ class ConsultTest : public QObject {
     // A question is shown as written, also when it looks like markup.
     void QuestionShownAsWritten() {
         kb::AppendRule(MakeRule("1", {{"a", "1"}}, {{"b", "1", 100}}));
-        kb::SetQuestion(W("a"), W("<b>Цвет</b> &amp; вкус?"));
+        kb::SetQuestion(kb::Name(W("a")), W("<b>Цвет</b> &amp; вкус?"));
         Form1->Edit1->setText("b");
         Asked asked;
         Qt::TextFormat format = Qt::AutoText;
@@ -279,7 +280,7 @@ class ConsultTest : public QObject {
     // An empty goal: the message, no result dialog, the log and the lists unchanged.
     void EmptyGoal() {
         kb::ExplanationLog().SearchBegun(kb::Name(W("прежняя")));
-        kb::AddFact(W("a"), W("1"), 100);
+        kb::AddFact(kb::Name(W("a")), kb::Name(W("1")), 100);
         test::BoxSeen seen;
         test::ModalScript script({test::Box("Ошибка!", &seen)});
         QTest::mouseClick(Form1->GoalBtn, Qt::LeftButton);

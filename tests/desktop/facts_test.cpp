@@ -105,8 +105,8 @@ class FactsTest : public QObject {
     }
 
     void DialogProposesFreeCertainty() {
-        kb::AddFact("x", "a", 60);
-        kb::AddFact("x", "b", 40);
+        kb::AddFact(kb::Name("x"), kb::Name("a"), 60);
+        kb::AddFact(kb::Name("x"), kb::Name("b"), 40);
         ShowObject("x");
         OpenAddDialog();
         QVERIFY(AddDlg->isVisible());
@@ -166,7 +166,7 @@ class FactsTest : public QObject {
         QFETCH(QString, value);
         QFETCH(QString, cf);
         QFETCH(QString, warning);
-        if (used > 0) kb::AddFact("x", "a", static_cast<std::uint8_t>(used));
+        if (used > 0) kb::AddFact(kb::Name("x"), kb::Name("a"), static_cast<std::uint8_t>(used));
         ShowObject("x");
         OpenAddDialog();
         AddField("AddEdit1")->setText(name);
@@ -178,7 +178,7 @@ class FactsTest : public QObject {
     }
 
     void OkReinforcesAValue() {
-        kb::AddFact("x", "a", 60);
+        kb::AddFact(kb::Name("x"), kb::Name("a"), 60);
         ShowObject("x");
         OpenAddDialog();
         QCOMPARE(AddField("AddEdit3")->text(), QStringLiteral("40"));
@@ -191,7 +191,7 @@ class FactsTest : public QObject {
     // certainty that passes the checks reaches the object as its low 8 bits (300 -> 44).
     void CertaintyReachesTheObjectAsItsLowByte() {
         for (const char* v : {"a", "a", "b", "b"})
-            kb::AddFact("x", v, 255);
+            kb::AddFact(kb::Name("x"), kb::Name(v), 255);
         ShowObject("x");
         QCOMPARE(Values(), (QStringList{"a (-140%)", "b (-140%)"}));
         OpenAddDialog();
@@ -202,7 +202,7 @@ class FactsTest : public QObject {
     }
 
     void OkCreatesAnObject() {
-        kb::AddFact("x", "a", 60);
+        kb::AddFact(kb::Name("x"), kb::Name("a"), 60);
         ShowObject("x");
         OpenAddDialog();
         AddField("AddEdit1")->setText(QStringLiteral("цвет"));
@@ -219,7 +219,8 @@ class FactsTest : public QObject {
         ShowObject("x");
         OpenAddDialog();
         QCOMPARE(AddField("AddEdit3")->text(), QStringLiteral("100"));
-        kb::AddFact("x", "a", 80); // meanwhile, e.g. a consultation or a loaded file
+        kb::AddFact(kb::Name("x"), kb::Name("a"),
+                    80); // meanwhile, e.g. a consultation or a loaded file
         FillAndOk("b", "50");
         QCOMPARE(Warning()->text(), kTooBig);
         FillAndOk("b", "20");
@@ -299,9 +300,9 @@ class FactsTest : public QObject {
     }
 
     void DeleteSelectedFact() {
-        kb::AddFact("x", "a", 10);
-        kb::AddFact("x", "b", 20);
-        kb::AddFact("x", "d", 30);
+        kb::AddFact(kb::Name("x"), kb::Name("a"), 10);
+        kb::AddFact(kb::Name("x"), kb::Name("b"), 20);
+        kb::AddFact(kb::Name("x"), kb::Name("d"), 30);
         ShowObject("x");
         QTest::mouseClick(Form1->ToolButton21, Qt::LeftButton); // nothing selected
         QCOMPARE(Values().size(), 3);
@@ -318,8 +319,8 @@ class FactsTest : public QObject {
     }
 
     void DeleteAllFactsOfObject() {
-        kb::AddFact("x", "a", 10);
-        kb::AddFact("y", "b", 20);
+        kb::AddFact(kb::Name("x"), kb::Name("a"), 10);
+        kb::AddFact(kb::Name("y"), kb::Name("b"), 20);
         ShowObject("x");
         QTest::mouseClick(Form1->ToolButton22, Qt::LeftButton);
         QCOMPARE(Values(), QStringList{});
@@ -333,9 +334,9 @@ class FactsTest : public QObject {
     }
 
     void ClearFactsBase() {
-        kb::AddFact("x", "a", 10);
-        kb::AddFact("y", "b", 20);
-        kb::SetQuestion("y", "Какой?"_w);
+        kb::AddFact(kb::Name("x"), kb::Name("a"), 10);
+        kb::AddFact(kb::Name("y"), kb::Name("b"), 20);
+        kb::SetQuestion(kb::Name("y"), "Какой?"_w);
         ShowObject("y");
         Form1->ComboBox2->SetText("y");
         Form1->RefReshM();
@@ -349,7 +350,7 @@ class FactsTest : public QObject {
     }
 
     void ApplyQuestion() {
-        kb::AddFact("x", "a", 10);
+        kb::AddFact(kb::Name("x"), kb::Name("a"), 10);
         Form1->RefReshCB();
         Form1->ComboBox2->SetText(QStringLiteral("погода"));
         Form1->Edit2->setText(QStringLiteral("Какая погода?"));

@@ -245,8 +245,8 @@ class FileCommandsTest : public QObject {
         QDir(dir.path()).mkpath("kb");
         QDir(dir.path()).mkpath("my.kb");
         kb::AppendRule(MakeRule("1", {{"a", "1"}}, {{"b", "2", 50}}));
-        kb::AddFact(W("a"), W("1"), 50);
-        kb::SetQuestion(W("a"), W("Что?"));
+        kb::AddFact(kb::Name(W("a")), kb::Name(W("1")), 50);
+        kb::SetQuestion(kb::Name(W("a")), W("Что?"));
         QToolButton* saveAs[] = {Form1->ToolButton10, Form1->ToolButton4, Form1->ToolButton15};
         Run(saveAs[kind], {Choose(dir.filePath(typed))});
         QVERIFY(QFile::exists(dir.filePath(written)));
@@ -344,11 +344,8 @@ class FileCommandsTest : public QObject {
         const QString big = dir.filePath("big.rul");
         for (int r = 1; r <= 100000; ++r) {
             const std::string n = kb::IntToStr(r);
-            kb::Rule rule;
-            rule.Name = W("правило ") + n;
-            rule.Prems = {{"a" + n, "1"}, {"b" + n, "2"}};
-            rule.Cons = {{"c" + n, "3", 80}};
-            kb::AppendRule(std::move(rule));
+            kb::AppendRule(
+                MakeRule("правило " + n, {{"a" + n, "1"}, {"b" + n, "2"}}, {{"c" + n, "3", 80}}));
         }
         kb::WriteRules(ui::PathFromQ(big));
         kb::ClearRules();

@@ -9,32 +9,13 @@
 namespace test {
 
 void StartWindows() {
-    kb::ClearRules();
-    kb::ClearObjects();
-    kb::ExplanationLog().clear();
+    kbtest::ResetKnowledgeBase();
     ui::CreateWindows();
 }
 
 void StopWindows() {
     ui::DestroyWindows();
-    kb::ClearRules();
-    kb::ClearObjects();
-    kb::ExplanationLog().clear();
-}
-
-std::string W(const char* utf8) {
-    return kb::Utf8ToCp1251(utf8);
-}
-
-kb::Rule MakeRule(const char* name, std::vector<std::pair<const char*, const char*>> prems,
-                  std::vector<C> cons) {
-    kb::Rule rule;
-    rule.Name = W(name);
-    for (auto& [obj, value] : prems)
-        rule.Prems.push_back({W(obj), W(value)});
-    for (auto& c : cons)
-        rule.Cons.push_back({W(c.obj), W(c.value), c.cf});
-    return rule;
+    kbtest::ResetKnowledgeBase();
 }
 
 QByteArray ReadAll(const QString& path) {

@@ -2,8 +2,7 @@
 // test, and small builders of rules and files.
 #pragma once
 
-#include "kb/kb.h"
-#include "kb/text.h"
+#include "tests/kb_helpers.h"
 
 #include <QByteArray>
 #include <QString>
@@ -14,22 +13,17 @@
 
 namespace test {
 
-// Creates the windows (as the program does at start) on an empty knowledge base; Reset
+// Creates the windows (as the program does at start) on an empty knowledge base; StopWindows
 // destroys them again and empties the tables and the log.
 void StartWindows();
 void StopWindows();
 
-// A rule from UTF-8 texts: premises {obj, value}, conclusions {obj, value, cf}.
-struct C {
-    const char* obj;
-    const char* value;
-    int cf;
-};
-kb::Rule MakeRule(const char* name, std::vector<std::pair<const char*, const char*>> prems,
-                  std::vector<C> cons);
-
-// Windows-1251 bytes of a UTF-8 text.
-std::string W(const char* utf8);
+// Readable texts and rules, shared with the core tests: W("…") is the Windows-1251 bytes of a
+// UTF-8 text; MakeRule builds a rule from UTF-8 texts, premises {obj, value} and conclusions
+// C{obj, value, cf}.
+using kbtest::C;
+using kbtest::MakeRule;
+using kbtest::W;
 
 QByteArray ReadAll(const QString& path);
 void WriteAll(const QString& path, const QByteArray& bytes);

@@ -247,7 +247,7 @@ class MainWindowTest : public QObject {
     void LongTextsShownFromTheirStart() {
         const std::string rule(150, 'r'), obj(150, 'o'), question(150, 'q');
         kb::AppendRule(MakeRule(rule.c_str(), {{"a", "1"}}, {}));
-        kb::SetQuestion(obj, question);
+        kb::SetQuestion(kb::Name(obj), question);
         Form1->show();
         Form1->RefReshR();
         Form1->RefReshCB();
@@ -268,10 +268,10 @@ class MainWindowTest : public QObject {
         QCOMPARE(Form1->ComboBox2->Text(), QStringLiteral("пёс"));
         QVERIFY(Form1->Edit2->text().isEmpty());
 
-        kb::AddFact(W("цвет"), W("красный"), 80);
-        kb::AddFact(W("цвет"), W("синий"), 20);
-        kb::SetQuestion(W("цвет"), W("Какой цвет?"));
-        kb::AddFact(W("вес"), W("большой"), 100);
+        kb::AddFact(kb::Name(W("цвет")), kb::Name(W("красный")), 80);
+        kb::AddFact(kb::Name(W("цвет")), kb::Name(W("синий")), 20);
+        kb::SetQuestion(kb::Name(W("цвет")), W("Какой цвет?"));
+        kb::AddFact(kb::Name(W("вес")), kb::Name(W("большой")), 100);
         // Texts that name no object (and the empty text) show the last object.
         Form1->RefReshCB();
         QCOMPARE(test::Entries(Form1->ComboBox1), QStringList({"цвет", "вес"}));
@@ -305,8 +305,8 @@ class MainWindowTest : public QObject {
     void ClearKnowledgeBase() {
         QFETCH(bool, yes);
         kb::AppendRule(MakeRule("r1", {{"a", "1"}}, {{"c", "3", 80}}));
-        kb::AddFact(W("a"), W("1"), 50);
-        kb::SetQuestion(W("a"), W("?"));
+        kb::AddFact(kb::Name(W("a")), kb::Name(W("1")), 50);
+        kb::SetQuestion(kb::Name(W("a")), W("?"));
         Form1->RefReshR();
         Form1->ComboBox2->SetText("a");
         Form1->RefReshCB();
@@ -342,7 +342,7 @@ class MainWindowTest : public QObject {
     }
 
     void ClearFromTheMenu() {
-        kb::AddFact(W("a"), W("1"), 50);
+        kb::AddFact(kb::Name(W("a")), kb::Name(W("1")), 50);
         test::ModalScript script({test::Box("Внимание!", nullptr, QMessageBox::Yes)});
         Form1->IClear->trigger();
         QVERIFY(script.Done());

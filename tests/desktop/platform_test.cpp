@@ -22,6 +22,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <stdexcept>
+
 using namespace kb::literals;
 
 namespace {
@@ -191,6 +193,21 @@ class PlatformTest : public QObject {
         QCOMPARE(seen.icon, QMessageBox::Critical);
         QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QCOMPARE(seen.caption, QStringLiteral("platform_tests"));
+    }
+
+    // An error that is no KbError (a library's own exception) is shown by its text the same way.
+    void GuardShowsOtherExceptions() {
+        bool after = false;
+        test::BoxSeen seen;
+        test::ModalScript script({test::Box(ui::AppTitle(), &seen)});
+        ui::Guard([&] {
+            throw std::length_error("basic_string::_M_create");
+            after = true;
+        });
+        QVERIFY2(script.Done(), qPrintable(script.Failure()));
+        QVERIFY(!after);
+        QCOMPARE(seen.text, QStringLiteral("basic_string::_M_create."));
+        QCOMPARE(seen.icon, QMessageBox::Critical);
     }
 
     void EscapeRunsOnlyTheCancelHandler() {

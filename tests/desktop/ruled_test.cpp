@@ -18,7 +18,8 @@
 #include <QTest>
 #include <QToolButton>
 
-using namespace kb::literals;
+using test::C;
+using test::MakeRule;
 
 namespace {
 
@@ -39,14 +40,6 @@ QPushButton* EdButton(const char* name) {
     return test::Find<QPushButton>(RulEdDlg, name);
 }
 
-kb::Rule MakeRule(const std::string& name, std::vector<kb::Prem> prems, std::vector<kb::Con> cons) {
-    kb::Rule r;
-    r.Name = name;
-    r.Prems.assign(prems.begin(), prems.end());
-    r.Cons.assign(cons.begin(), cons.end());
-    return r;
-}
-
 // Replaces the rule table and lets the rules tab show it, with entry `selected` chosen.
 void SetRules(const std::vector<kb::Rule>& rules, int selected = -1) {
     kb::ClearRules();
@@ -65,19 +58,6 @@ std::vector<std::string> RuleNames() {
     for (int r = 1; r <= kb::RuleCount(); ++r)
         names.push_back(kb::Rules(r).Name);
     return names;
-}
-
-bool SameRule(const kb::Rule& a, const kb::Rule& b) {
-    if (a.Name != b.Name || a.PremCount() != b.PremCount() || a.ConCount() != b.ConCount())
-        return false;
-    for (int j = 0; j < a.PremCount(); ++j)
-        if (a.Prems[j].ObjName != b.Prems[j].ObjName || a.Prems[j].Value != b.Prems[j].Value)
-            return false;
-    for (int k = 0; k < a.ConCount(); ++k)
-        if (a.Cons[k].ObjName != b.Cons[k].ObjName || a.Cons[k].Value != b.Cons[k].Value ||
-            a.Cons[k].Cf != b.Cons[k].Cf)
-            return false;
-    return true;
 }
 
 QString Cell(ui::TStringGrid* grid, int col, int row) {
@@ -137,7 +117,7 @@ class RuleEditorTest : public QObject {
         QCOMPARE(kb::RuleCount(), 4);
         kb::Rule expected = kThree[1];
         expected.Name = "4";
-        QVERIFY(SameRule(kb::Rules(4), expected));
+        QVERIFY(kb::Rules(4) == expected);
         // The new rule is listed last; the selection stays on rule 2.
         QCOMPARE(Form1->SelRule->ItemIndex(), 1);
         QCOMPARE(Form1->SelRule->Count(), 4);
@@ -205,9 +185,9 @@ class RuleEditorTest : public QObject {
                 QTest::mouseClick(EdButton("OKBtn"), Qt::LeftButton);
             })});
         QCOMPARE(kb::RuleCount(), 3);
-        QVERIFY(SameRule(kb::Rules(2), MakeRule("r2", {{"c", "3"}}, {{"y", "2", 50}})));
-        QVERIFY(SameRule(kb::Rules(1), kThree[0]));
-        QVERIFY(SameRule(kb::Rules(3), kThree[2]));
+        QVERIFY(kb::Rules(2) == MakeRule("r2", {{"c", "3"}}, {{"y", "2", 50}}));
+        QVERIFY(kb::Rules(1) == kThree[0]);
+        QVERIFY(kb::Rules(3) == kThree[2]);
         QCOMPARE(Form1->SelRule->ItemIndex(), 1);
         QCOMPARE(ui::MemoLines(Form1->Memo2), QStringList{QStringLiteral("y=2 (50%)")});
     }
@@ -221,8 +201,8 @@ class RuleEditorTest : public QObject {
                 SIf()->SetCells(1, 1, "2");
                 QTest::mouseClick(EdButton("OKBtn"), Qt::LeftButton);
             })});
-        QVERIFY(SameRule(kb::Rules(1), MakeRule("d", {{"a", "1"}}, {})));
-        QVERIFY(SameRule(kb::Rules(3), MakeRule("d", {{"c", "2"}}, {})));
+        QVERIFY(kb::Rules(1) == MakeRule("d", {{"a", "1"}}, {}));
+        QVERIFY(kb::Rules(3) == MakeRule("d", {{"c", "2"}}, {}));
     }
 
     void EditWithoutChosenEntryDoesNothing() {
@@ -275,7 +255,7 @@ class RuleEditorTest : public QObject {
         QFETCH(int, nowSelected);
         std::vector<kb::Rule> rules;
         for (const QString& n : names)
-            rules.push_back(MakeRule(ui::FromQ(n), {{"a", "1"}}, {{"b", "2", 50}}));
+            rules.push_back(MakeRule(n.toStdString(), {{"a", "1"}}, {{"b", "2", 50}}));
         SetRules(rules, selected);
         QTest::mouseClick(Form1->DelRBtn, Qt::LeftButton);
         QStringList now;
@@ -313,11 +293,11 @@ class RuleEditorTest : public QObject {
                 QTest::keyClick(NameBox()->lineEdit(), Qt::Key_Return);
             })});
         QCOMPARE(RuleNames(), (std::vector<std::string>{"a", "b", "a"}));
-        QVERIFY(SameRule(kb::Rules(3), MakeRule("a", {{"q", "1"}}, {})));
+        QVERIFY(kb::Rules(3) == MakeRule("a", {{"q", "1"}}, {}));
         Form1->SelRule->SetText(QStringLiteral("a"));
         QTest::mouseClick(Form1->DelRBtn, Qt::LeftButton);
         QCOMPARE(RuleNames(), (std::vector<std::string>{"b", "a"}));
-        QVERIFY(SameRule(kb::Rules(2), MakeRule("a", {{"q", "1"}}, {})));
+        QVERIFY(kb::Rules(2) == MakeRule("a", {{"q", "1"}}, {}));
     }
 
     // The "кд" cell of conclusion row 3; row 2 lacks its object and is skipped whatever its
@@ -363,9 +343,8 @@ class RuleEditorTest : public QObject {
                     QTest::mouseClick(EdButton("OKBtn"), Qt::LeftButton);
                 })});
             QCOMPARE(kb::RuleCount(), 1);
-            QVERIFY(
-                SameRule(kb::Rules(1), MakeRule("1", {{"a", ""}},
-                                                {{"x", "1", 10}, {"y", "3", cf}, {"z", "4", 7}})));
+            QVERIFY(kb::Rules(1) ==
+                    MakeRule("1", {{"a", ""}}, {{"x", "1", 10}, {"y", "3", cf}, {"z", "4", 7}}));
             return;
         }
         test::BoxSeen seen;
@@ -427,7 +406,7 @@ class RuleEditorTest : public QObject {
         QCOMPARE(seen.text, QStringLiteral("Синтаксическая ошибка в предпосылках правила"));
         QCOMPARE(kb::RuleCount(), 3);
         for (int r = 1; r <= 3; ++r)
-            QVERIFY(SameRule(kb::Rules(r), kThree[r - 1]));
+            QVERIFY(kb::Rules(r) == kThree[r - 1]);
     }
 
     // A user types into the cells, moving with Tab, and ends with Enter in the last cell or a
@@ -459,8 +438,7 @@ class RuleEditorTest : public QObject {
                     QTest::mouseClick(EdButton("OKBtn"), Qt::LeftButton);
             })});
         QCOMPARE(kb::RuleCount(), 1);
-        QVERIFY(SameRule(kb::Rules(1),
-                         MakeRule("1", {{"кот"_w, "серый"_w}, {"пёс"_w, ""}}, {{"x", "y", 90}})));
+        QVERIFY(kb::Rules(1) == MakeRule("1", {{"кот", "серый"}, {"пёс", ""}}, {{"x", "y", 90}}));
     }
 
     void EscapeInCellCancels() {
@@ -471,7 +449,7 @@ class RuleEditorTest : public QObject {
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             })});
         QVERIFY(!RulEdDlg->isVisible());
-        QVERIFY(SameRule(kb::Rules(1), kThree[0]));
+        QVERIFY(kb::Rules(1) == kThree[0]);
     }
 
     // Tab walks the cells of a grid and leaves it after the last one; Shift+Tab leaves it
@@ -507,12 +485,12 @@ class RuleEditorTest : public QObject {
     // A rule from a file may be longer than the 59 rows of a grid, and its texts longer than a
     // line edit's default limit: nothing of it is lost.
     void LongRuleSurvivesEditing() {
-        std::vector<kb::Prem> prems;
-        std::vector<kb::Con> cons;
+        std::vector<std::pair<std::string, std::string>> prems;
+        std::vector<C> cons;
         for (int i = 1; i <= 70; ++i)
             prems.push_back({"p" + kb::IntToStr(i), "v"});
         // The first cell gets the editor when the dialog opens.
-        prems[0].ObjName = std::string(40000, 'p');
+        prems[0].first = std::string(40000, 'p');
         for (int i = 1; i <= 65; ++i)
             cons.push_back({"c" + kb::IntToStr(i), "w", i});
         const kb::Rule big = MakeRule("big", prems, cons);
@@ -522,11 +500,11 @@ class RuleEditorTest : public QObject {
                 QCOMPARE(Cell(SThen(), 2, 65), QStringLiteral("65"));
                 QTest::mouseClick(EdButton("OKBtn"), Qt::LeftButton);
             })});
-        QVERIFY(SameRule(kb::Rules(1), big));
+        QVERIFY(kb::Rules(1) == big);
         Run(Form1->AddRBtn, {Editor([] { QTest::mouseClick(EdButton("OKBtn"), Qt::LeftButton); })});
         kb::Rule copy = big;
         copy.Name = "2";
-        QVERIFY(SameRule(kb::Rules(2), copy));
+        QVERIFY(kb::Rules(2) == copy);
         // The next opening starts again from grids of the usual size.
         SetRules({}, -1);
         Run(Form1->AddRBtn, {Editor([] {

@@ -13,6 +13,7 @@
 #include "inference/engine.h"
 #include "kb/kb.h"
 #include "kb/text.h"
+#include "tests/kb_helpers.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -49,10 +50,7 @@ inline void WriteBytes(const std::string& path, std::string_view bytes) {
 }
 
 inline void ResetAll() {
-    kb::ClearRules();
-    kb::ClearObjects();
-    kb::ExplanationLog().clear();
-    kb::SetAskValue(nullptr);
+    kbtest::ResetKnowledgeBase();
 }
 
 // The start of each run: empty tables, and no name kept from the runs before (millions of runs
@@ -81,24 +79,6 @@ inline std::vector<kb::Rule> RulesSnapshot() {
     return out;
 }
 
-inline bool SameRules(const std::vector<kb::Rule>& a, const std::vector<kb::Rule>& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t r = 0; r < a.size(); ++r) {
-        if (a[r].Name != b[r].Name || a[r].Prems.size() != b[r].Prems.size() ||
-            a[r].Cons.size() != b[r].Cons.size())
-            return false;
-        for (std::size_t j = 0; j < a[r].Prems.size(); ++j)
-            if (a[r].Prems[j].ObjName != b[r].Prems[j].ObjName ||
-                a[r].Prems[j].Value != b[r].Prems[j].Value)
-                return false;
-        for (std::size_t k = 0; k < a[r].Cons.size(); ++k)
-            if (a[r].Cons[k].ObjName != b[r].Cons[k].ObjName ||
-                a[r].Cons[k].Value != b[r].Cons[k].Value || a[r].Cons[k].Cf != b[r].Cons[k].Cf)
-                return false;
-    }
-    return true;
-}
-
 // The facts a facts file holds: every known object with values, its values in order.
 struct FactLine {
     std::string name, value;
@@ -112,7 +92,7 @@ inline std::vector<FactLine> FactsSnapshot() {
         const kb::Obj& o = kb::Objs(i);
         if (!o.Known) continue;
         for (const kb::Val& v : o.Vals)
-            out.push_back({o.Name, v.Value, v.Cf});
+            out.push_back({o.Name, v.Value.str(), v.Cf});
     }
     return out;
 }
@@ -141,8 +121,8 @@ inline bool Carriable(const kb::Rule& rule) {
     const std::string& kAnd = " и"_w;
     if (!OneLine(rule.Name) || rule.Name.find(':') != std::string::npos) return false;
     for (std::size_t j = 0; j < rule.Prems.size(); ++j) {
-        const std::string& obj = rule.Prems[j].ObjName;
-        const std::string& value = rule.Prems[j].Value;
+        const std::string& obj = rule.Prems[j].ObjName.str();
+        const std::string& value = rule.Prems[j].Value.str();
         const bool last = j + 1 == rule.Prems.size();
         if (!OneLine(obj) || !OneLine(value)) return false;
         if (obj.find('=') != std::string::npos || obj.starts_with(' ') || obj.starts_with("то"_w))
@@ -151,8 +131,8 @@ inline bool Carriable(const kb::Rule& rule) {
         if (last && value.ends_with(' ')) return false;
     }
     for (std::size_t k = 0; k < rule.Cons.size(); ++k) {
-        const std::string& obj = rule.Cons[k].ObjName;
-        const std::string& value = rule.Cons[k].Value;
+        const std::string& obj = rule.Cons[k].ObjName.str();
+        const std::string& value = rule.Cons[k].Value.str();
         const bool last = k + 1 == rule.Cons.size();
         if (!OneLine(obj) || !OneLine(value)) return false;
         if (obj.find('=') != std::string::npos || obj.starts_with(' ')) return false;
@@ -205,7 +185,7 @@ inline void CheckRulesRoundTrip() {
     const bool read = TryRead(kb::ReadRules, path);
     if (Carriable(before)) {
         FUZZ_CHECK(read);
-        FUZZ_CHECK(SameRules(before, RulesSnapshot()));
+        FUZZ_CHECK(before == RulesSnapshot());
     }
 }
 
@@ -238,7 +218,7 @@ inline void CheckRuleIndex() {
     std::map<std::string, std::vector<std::int32_t>> expected; // ascending, each rule once
     for (std::int32_t r = 1; r <= kb::RuleCount(); ++r)
         for (const kb::Con& c : kb::Rules(r).Cons) {
-            auto& list = expected[c.ObjName];
+            auto& list = expected[c.ObjName.str()];
             if (list.empty() || list.back() != r) list.push_back(r);
         }
     const std::int32_t n = kb::RuleCount();
@@ -248,7 +228,8 @@ inline void CheckRuleIndex() {
             starts.insert(starts.end(), {r - 1, r, r + 1});
         for (std::int32_t start : starts) {
             auto first = std::lower_bound(list.begin(), list.end(), start);
-            FUZZ_CHECK(kb::FindRuleFor(name, start) == (first == list.end() ? -1 : *first));
+            FUZZ_CHECK(kb::FindRuleFor(kb::Name(name), start) ==
+                       (first == list.end() ? -1 : *first));
         }
     }
 }
@@ -259,7 +240,7 @@ inline void CheckObjectIndex() {
         FUZZ_CHECK(kb::FindObj(o.Name) == i);
         std::int32_t sum = 0;
         for (std::int32_t k = 1; k <= o.ValCount(); ++k) {
-            FUZZ_CHECK(kb::FindVal(o.Name, o.Vals[k - 1].Value) == k);
+            FUZZ_CHECK(kb::FindVal(o.Name, o.Vals[k - 1].Value.str()) == k);
             sum = kb::Add32(sum, o.Vals[k - 1].Cf);
         }
         const std::int64_t free = sum < 100 ? 100 - static_cast<std::int64_t>(sum) : 0;

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::int32_t r = 1; r <= kb::RuleCount(); ++r)
             for (const kb::Prem& p : kb::Rules(r).Prems) {
                 const std::int32_t i = kb::FindObj(p.ObjName.str());
-                FUZZ_CHECK(i >= 1 && kb::FindLeg(i, p.Value) >= 1);
+                FUZZ_CHECK(i >= 1 && kb::FindLeg(i, p.Value.str()) >= 1);
             }
     }
     fuzz::CheckRuleIndex();

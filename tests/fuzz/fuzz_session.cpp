@@ -134,8 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     fuzz::ResetAll();
     const bool rulesRead = fuzz::TryRead(kb::ReadRules, rul);
-    if (fuzz::Carriable(rules))
-        FUZZ_CHECK(rulesRead && fuzz::SameRules(rules, fuzz::RulesSnapshot()));
+    if (fuzz::Carriable(rules)) FUZZ_CHECK(rulesRead && rules == fuzz::RulesSnapshot());
     fuzz::ResetAll();
     const bool factsRead = fuzz::TryRead(kb::ReadFacts, fct);
     if (fuzz::Carriable(facts)) FUZZ_CHECK(factsRead && facts == fuzz::FactsSnapshot());
