@@ -31,12 +31,12 @@ template <class Event> void Tell(const Event& event) {
 
 // One object whose search is under way. The search of an object tries its rules in table order;
 // trying a rule searches each premise's object (a frame pushed above this one) and then tests it.
+// (The frame is kept small: a chain of a million rules keeps a million of them.)
 struct Frame {
     enum class Step { NextRule, SearchPremise, TestPremise };
-    Name name;
-    RuleCursor rules;          // the rule being tried and its premise being searched or tested
-    std::int32_t cf = 100;     // the rule's certainty so far
-    bool fired = false;        // some rule fired for this object
+    RuleCursor rules;      // the object, the rule being tried and its premise searched or tested
+    std::int32_t cf = 100; // the rule's certainty so far
+    bool fired = false;    // some rule fired for this object
     std::int32_t premObj = -1; // the object of the current premise, once its search has run
     Step step = Step::NextRule;
 };
@@ -60,7 +60,7 @@ std::int32_t BeginSearch(std::vector<Frame>& stack, Name name) {
         return i;
     }
     SetKnown(i);
-    stack.push_back(Frame{name, RuleCursor(name)});
+    stack.push_back(Frame{RuleCursor(name)});
     return i;
 }
 
@@ -84,23 +84,23 @@ void AskUser(Name name) {
 // Advances the top frame by one step.
 void Step(std::vector<Frame>& stack) {
     Frame& f = stack.back();
+    const Name name = f.rules.Obj();
     switch (f.step) {
     case Frame::Step::NextRule:
-        if (f.rules.Done() || FreeCertainty(f.name) <= 0) {
-            const Name name = f.name;
+        if (f.rules.Done() || FreeCertainty(name) <= 0) {
             bool fired = f.fired;
             stack.pop_back();
             if (!fired) AskUser(name);
             Tell([&](auto& l) { l.SearchEnded(name); });
             return;
         }
-        Tell([&](auto& l) { l.RuleTried(f.name, f.rules.Rule()); });
+        Tell([&](auto& l) { l.RuleTried(name, f.rules.Rule()); });
         f.cf = 100;
         f.step = Frame::Step::SearchPremise;
         return;
     case Frame::Step::SearchPremise: {
         if (f.rules.PremisesDone()) {
-            Tell([&](auto& l) { l.RuleFired(f.name, f.rules.Rule(), f.cf); });
+            Tell([&](auto& l) { l.RuleFired(name, f.rules.Rule(), f.cf); });
             FireRule(f.rules.Rule(), f.cf);
             f.fired = true;
             f.rules.Advance();
@@ -108,7 +108,7 @@ void Step(std::vector<Frame>& stack) {
             return;
         }
         f.step = Frame::Step::TestPremise;
-        Tell([&](auto& l) { l.PremiseSearched(f.name, f.rules.Rule(), f.rules.Premise()); });
+        Tell([&](auto& l) { l.PremiseSearched(name, f.rules.Rule(), f.rules.Premise()); });
         const Name obj = f.rules.PremiseToSearch().ObjName;
         const std::size_t self = stack.size() - 1;
         // BeginSearch may push a frame, which moves this one: it is reached by index afterwards.
@@ -123,9 +123,9 @@ void Step(std::vector<Frame>& stack) {
         const std::int32_t cf = v < 1 ? 0 : Objs(i).Vals[v - 1].Cf;
         const std::int32_t ruleCf = v < 1 ? f.cf : std::min(f.cf, cf);
         const std::int32_t r = f.rules.Rule(), j = f.rules.Premise();
-        Tell([&](auto& l) { l.PremiseTested(PremiseTest{f.name, r, j, i, v, cf, f.cf, ruleCf}); });
+        Tell([&](auto& l) { l.PremiseTested(PremiseTest{name, r, j, i, v, cf, f.cf, ruleCf}); });
         if (v < 1) {
-            Tell([&](auto& l) { l.RuleGivenUp(f.name, r, j, i); });
+            Tell([&](auto& l) { l.RuleGivenUp(name, r, j, i); });
             f.rules.Advance();
             f.step = Frame::Step::NextRule;
             return;

@@ -31,8 +31,10 @@ class RuleCursor {
         Enter();
     }
 
+    // The object whose rules these are.
+    Name Obj() const { return obj_; }
     // No rule is left.
-    bool Done() const { return rule_ == nullptr; }
+    bool Done() const { return r_ < 1 || r_ > RuleCount(); }
     std::int32_t Rule() const { return r_; }
     // On to the next rule concluding about the object, at its first premise.
     void Advance() {
@@ -46,18 +48,20 @@ class RuleCursor {
 
     // The current premise's index (1-based); all premises passed once it exceeds their count.
     std::int32_t Premise() const { return j_; }
-    bool PremisesDone() const { return j_ > rule_->PremCount(); }
+    bool PremisesDone() const { return j_ > Rules(r_).PremCount(); }
     // The current premise, about to have its object searched: the next premise's object is
     // fetched meanwhile.
     const Prem& PremiseToSearch() const {
-        if (j_ < rule_->PremCount()) PrefetchObj(rule_->Prems[j_].ObjName);
-        return rule_->Prems[j_ - 1];
+        const kb::Rule& rule = Rules(r_);
+        if (j_ < rule.PremCount()) PrefetchObj(rule.Prems[j_].ObjName);
+        return rule.Prems[j_ - 1];
     }
     // The current premise, about to be tested: the first rule concluding about the next
     // premise is fetched meanwhile.
     const Prem& PremiseToTest() const {
-        if (j_ < rule_->PremCount()) PrefetchConcluder(rule_->Prems[j_].ObjName);
-        return rule_->Prems[j_ - 1];
+        const kb::Rule& rule = Rules(r_);
+        if (j_ < rule.PremCount()) PrefetchConcluder(rule.Prems[j_].ObjName);
+        return rule.Prems[j_ - 1];
     }
     void NextPremise() { ++j_; }
 
@@ -66,7 +70,6 @@ class RuleCursor {
     std::int32_t RuleAfter(std::int32_t r) const { return r > 0 ? FindRuleFor(obj_, r + 1) : -1; }
     // Makes rule r_ current, at its first premise, and fetches ahead for the rules after it.
     void Enter() {
-        rule_ = r_ >= 1 && r_ <= RuleCount() ? &Rules(r_) : nullptr;
         j_ = 1;
         FetchAhead();
     }
@@ -95,8 +98,7 @@ class RuleCursor {
     }
 
     Name obj_;
-    std::int32_t r_;       // the current rule, -1 when none is left
-    const kb::Rule* rule_; // its record, null when none is left
+    std::int32_t r_; // the current rule, -1 when none is left
     // The rules to try after it, in order (-1 past the last): known a few rules ahead so that
     // their records are fetched while this one is tried.
     std::int32_t next_[4];
