@@ -37,6 +37,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+using namespace kb::literals;
+
 TForm1* Form1 = nullptr;
 
 namespace {

@@ -75,9 +75,9 @@ bool RulesKept() {
         const kb::Rule& rule = kb::Rules(r);
         if (HasControl(rule.Name) || rule.Name.find(':') != std::string::npos) return false;
         for (const kb::Prem& p : rule.Prems)
-            if (!RuleTextKept(p.ObjName) || !RuleTextKept(p.Value)) return false;
+            if (!RuleTextKept(p.ObjName.str()) || !RuleTextKept(p.Value.str())) return false;
         for (const kb::Con& c : rule.Cons)
-            if (!RuleTextKept(c.ObjName) || !RuleTextKept(c.Value)) return false;
+            if (!RuleTextKept(c.ObjName.str()) || !RuleTextKept(c.Value.str())) return false;
     }
     return true;
 }
@@ -88,7 +88,7 @@ bool FactsKept() {
         if (o.Vals.empty()) continue;
         if (HasControl(o.Name) || o.Name.find('=') != std::string::npos) return false;
         for (const kb::Val& v : o.Vals)
-            if (HasControl(v.Value) || v.Value.str().find(',') != std::string::npos || v.Cf < 0 ||
+            if (HasControl(v.Value.str()) || v.Value.str().find(',') != std::string::npos || v.Cf < 0 ||
                 v.Cf > 255)
                 return false;
     }
@@ -115,13 +115,13 @@ TableEntries TakeTable(Table table) {
             std::string e;
             Put(e, rule.Name);
             for (const kb::Prem& p : rule.Prems) {
-                Put(e, p.ObjName);
-                Put(e, p.Value);
+                Put(e, p.ObjName.str());
+                Put(e, p.Value.str());
             }
             e += "| ";
             for (const kb::Con& c : rule.Cons) {
-                Put(e, c.ObjName);
-                Put(e, c.Value);
+                Put(e, c.ObjName.str());
+                Put(e, c.Value.str());
                 e += std::to_string(c.Cf) + " ";
             }
             entries.push_back(e);
@@ -135,7 +135,7 @@ TableEntries TakeTable(Table table) {
         if (table == Table::Facts) {
             if (!o.Known || o.Vals.empty()) continue;
             for (const kb::Val& v : o.Vals) {
-                Put(e, v.Value);
+                Put(e, v.Value.str());
                 e += std::to_string(v.Cf) + " ";
             }
         } else {
