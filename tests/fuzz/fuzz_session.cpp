@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto questionsBefore = fuzz::QuestionsSnapshot();
         analysis::CheckBase(nullptr);
         if (!goal.empty()) analysis::NeedsLines(analysis::Needs(goal));
-        FUZZ_CHECK(fuzz::SameRules(rulesBefore, fuzz::RulesSnapshot()) &&
+        FUZZ_CHECK(rulesBefore == fuzz::RulesSnapshot() &&
                    factsBefore == fuzz::FactsSnapshot() &&
                    questionsBefore == fuzz::QuestionsSnapshot());
     }
@@ -134,7 +134,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     fuzz::ResetAll();
     const bool rulesRead = fuzz::TryRead(kb::ReadRules, rul);
-    if (fuzz::Carriable(rules)) FUZZ_CHECK(rulesRead && rules == fuzz::RulesSnapshot());
+    if (fuzz::Carriable(rules))
+        FUZZ_CHECK(rulesRead && rules == fuzz::RulesSnapshot());
     fuzz::ResetAll();
     const bool factsRead = fuzz::TryRead(kb::ReadFacts, fct);
     if (fuzz::Carriable(facts)) FUZZ_CHECK(factsRead && facts == fuzz::FactsSnapshot());
