@@ -297,7 +297,7 @@ class AnalysisTest : public QObject {
         QVERIFY(refused.Done());
         QCOMPARE(seen.text, QStringLiteral("Требуется ввести цель"));
 
-        kb::AddFact(test::W("выход"), test::W("позже"), 90);
+        kb::AddFact(kb::Name(test::W("выход")), kb::Name(test::W("позже")), 90);
         Form1->Edit1->setText(QStringLiteral("выход"));
         int rows = -1;
         QString heading;
