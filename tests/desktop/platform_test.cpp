@@ -457,11 +457,12 @@ class PlatformTest : public QObject {
         open.SetFileName(file.fileName());
         QList<int> shown, needed;
         int placesShown = 0, placesNeeded = 0, scroll = -1;
+        bool listed = false;
         test::ModalScript script(
             {{"", [&](QWidget* w) {
                   auto* files = w->findChild<QTreeView*>("treeView");
                   auto* places = w->findChild<QListView*>("sidebar");
-                  QTest::qWaitFor(
+                  listed = QTest::qWaitFor(
                       [files] { return files->model()->rowCount(files->rootIndex()) > 0; });
                   QTest::qWait(50);
                   for (int c = 1; c < files->header()->count(); ++c) {
@@ -475,6 +476,7 @@ class PlatformTest : public QObject {
               }}});
         open.Execute();
         QVERIFY2(script.Done(), qPrintable(script.Failure()));
+        QVERIFY(listed);
         QCOMPARE(shown.size(), 3);
         for (int c = 0; c < shown.size(); ++c)
             QVERIFY2(
