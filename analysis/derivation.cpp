@@ -32,11 +32,13 @@ void DerivationRecord::Clear() {
     premises_.clear();
     contributions_.clear();
     valueRecs_.clear();
-    values_.clear();
+    values_ = FlatMap();
     failures_.clear();
-    failed_.clear();
+    failedLists_.clear();
+    failed_ = FlatMap();
     snapshots_.clear();
-    lastSnapshot_.clear();
+    lastSnapshots_.clear();
+    lastSnapshot_ = FlatMap();
 }
 
 void DerivationRecord::ConsultationBegun(kb::Name) {
@@ -85,10 +87,10 @@ void DerivationRecord::ValueAsserted(const kb::Assertion& a) {
                    byRule ? firedBegin_ : 0,
                    byRule ? firedEnd_ : 0,
                    -1};
-    const auto [it, fresh] =
-        values_.try_emplace(Key(a.obj, a.value), static_cast<std::int32_t>(valueRecs_.size()));
-    if (fresh) valueRecs_.emplace_back();
-    Value& v = valueRecs_[static_cast<std::size_t>(it->second)];
+    const auto fresh = static_cast<std::int32_t>(valueRecs_.size());
+    const std::int32_t index = values_.Insert(Key(a.obj, a.value), fresh);
+    if (index == fresh) valueRecs_.emplace_back();
+    Value& v = valueRecs_[static_cast<std::size_t>(index)];
     const auto k = static_cast<std::int32_t>(contributions_.size());
     contributions_.push_back(c);
     if (v.last >= 0)
@@ -104,8 +106,11 @@ std::pair<std::int32_t, std::int32_t> DerivationRecord::ValuesOf(kb::Name obj,
                                                                  std::int32_t objIndex) {
     const kb::Obj& o = kb::Objs(objIndex);
     const std::int32_t free = kb::FreeCertainty(obj);
-    const auto [it, fresh] = lastSnapshot_.try_emplace(objIndex);
-    Snapshot& s = it->second;
+    const auto next = static_cast<std::int32_t>(lastSnapshots_.size());
+    const std::int32_t index = lastSnapshot_.Insert(static_cast<std::uint32_t>(objIndex), next);
+    const bool fresh = index == next;
+    if (fresh) lastSnapshots_.emplace_back();
+    Snapshot& s = lastSnapshots_[static_cast<std::size_t>(index)];
     if (!fresh && s.count == o.ValCount() && s.free == free) return {s.begin, s.end};
     s.begin = static_cast<std::int32_t>(snapshots_.size());
     for (const kb::Val& v : o.Vals)
@@ -122,7 +127,10 @@ void DerivationRecord::RuleGivenUp(kb::Name obj, std::int32_t r, std::int32_t pr
     const auto [begin, end] = ValuesOf(p.ObjName, premObj);
     const auto k = static_cast<std::int32_t>(failures_.size());
     failures_.push_back({r, premise, p.ObjName, p.Value, begin, end, -1});
-    List& list = failed_[obj.id()];
+    const auto next = static_cast<std::int32_t>(failedLists_.size());
+    const std::int32_t index = failed_.Insert(obj.id(), next);
+    if (index == next) failedLists_.emplace_back();
+    List& list = failedLists_[static_cast<std::size_t>(index)];
     if (list.last >= 0)
         failures_[static_cast<std::size_t>(list.last)].next = k;
     else
@@ -143,12 +151,18 @@ void DerivationRecord::ConsultationEnded(kb::Name goal, std::int32_t goalObj,
 
 namespace {
 
-std::string Percent(std::int32_t cf) {
-    return kb::IntToStr(cf) + "%";
+void AppendPercent(std::string& out, std::int32_t cf) {
+    out += kb::IntToStr(cf);
+    out += '%';
 }
 
-std::string ValueText(kb::Name obj, kb::Name value, std::int32_t cf) {
-    return obj.str() + "=" + value.str() + " (" + Percent(cf) + ")";
+void AppendValue(std::string& out, kb::Name obj, kb::Name value, std::int32_t cf) {
+    out += obj.str();
+    out += '=';
+    out += value.str();
+    out += " (";
+    AppendPercent(out, cf);
+    out += ')';
 }
 
 std::string NoValues(kb::Name obj) {
@@ -157,144 +171,180 @@ std::string NoValues(kb::Name obj) {
 
 // "правило NAME" as the rules file writes it, or the rule's number when the table no longer
 // holds it.
-std::string RuleName(std::int32_t r) {
-    if (r >= 1 && r <= kb::RuleCount()) return "правило"_w + kb::Rules(r).Name;
-    return "правило № "_w + kb::IntToStr(r);
+void AppendRuleName(std::string& out, std::int32_t r) {
+    if (r >= 1 && r <= kb::RuleCount()) {
+        out += "правило"_w;
+        out += kb::Rules(r).Name;
+    } else {
+        out += "правило № "_w;
+        out += kb::IntToStr(r);
+    }
 }
 
 } // namespace
 
-// Builds the trees in preorder on an explicit stack of what is still to describe, as a flat
-// list of nodes with their parents, and nests them at the end.
-class HowBuilder {
+// Walks the trees in preorder on an explicit stack of what is still to describe, composing each
+// node's text in one reused buffer.
+class HowWalker {
   public:
-    explicit HowBuilder(const DerivationRecord& record)
-        : rec_(record), described_(record.valueRecs_.size(), false) {}
+    HowWalker(const DerivationRecord& record, const HowSink& sink)
+        : rec_(record), sink_(sink), described_(record.valueRecs_.size(), false) {}
 
-    void AddRoot(std::string text) { Add(-1, std::move(text)); }
+    void Root(std::string_view text) { sink_(0, text); }
 
-    void AddValueTree(const DerivationRecord::Held& v) {
-        todo_.push_back({-1, v, -1});
+    void ValueTree(const DerivationRecord::Held& v) {
+        todo_.push_back({0, v, -1});
         while (!todo_.empty()) {
             const Task t = todo_.back();
             todo_.pop_back();
             if (t.contribution < 0)
-                DescribeValue(t.parent, t.value);
+                DescribeValue(t.depth, t.value);
             else
-                DescribeContribution(t.parent, t.contribution);
+                DescribeContribution(t.depth, t.contribution);
         }
-    }
-
-    std::vector<HowNode> Finish() {
-        std::vector<HowNode> nodes;
-        nodes.reserve(flat_.size());
-        for (Flat& f : flat_)
-            nodes.emplace_back(std::move(f.text));
-        // Children come after their parent: from the end, each node is complete when reached.
-        // They were added to their parent last first.
-        std::vector<HowNode> roots;
-        for (std::size_t k = nodes.size(); k-- > 0;) {
-            std::reverse(nodes[k].children.begin(), nodes[k].children.end());
-            const std::int32_t parent = flat_[k].parent;
-            (parent < 0 ? roots : nodes[static_cast<std::size_t>(parent)].children)
-                .push_back(std::move(nodes[k]));
-        }
-        std::reverse(roots.begin(), roots.end());
-        return roots;
     }
 
   private:
     struct Task {
-        std::int32_t parent;
+        int depth;
         DerivationRecord::Held value; // a value to describe, when contribution < 0
         std::int32_t contribution;
     };
-    struct Flat {
-        std::string text;
-        std::int32_t parent;
-    };
 
-    std::int32_t Add(std::int32_t parent, std::string text) {
-        flat_.push_back({std::move(text), parent});
-        return static_cast<std::int32_t>(flat_.size()) - 1;
-    }
+    void Emit(int depth) { sink_(depth, line_); }
 
-    void DescribeValue(std::int32_t parent, const DerivationRecord::Held& v) {
-        const std::string text = ValueText(v.obj, v.value, v.cf);
-        const auto found = rec_.values_.find(DerivationRecord::Key(v.obj, v.value));
-        if (found == rec_.values_.end()) {
-            Add(parent, text + " — факт"_w);
-            return;
+    void DescribeValue(int depth, const DerivationRecord::Held& v) {
+        line_.clear();
+        AppendValue(line_, v.obj, v.value, v.cf);
+        const std::int32_t found = rec_.values_.Find(DerivationRecord::Key(v.obj, v.value));
+        if (found == FlatMap::kNone) {
+            line_ += " — факт"_w;
+            return Emit(depth);
         }
-        const auto k = static_cast<std::size_t>(found->second);
+        const auto k = static_cast<std::size_t>(found);
         if (described_[k]) {
-            Add(parent, text + " — см. выше"_w);
-            return;
+            line_ += " — см. выше"_w;
+            return Emit(depth);
         }
         described_[k] = true;
         const DerivationRecord::Value& rec = rec_.valueRecs_[k];
         const auto& first = rec_.contributions_[static_cast<std::size_t>(rec.first)];
         if (rec.first == rec.last && first.rule == 0 && !first.held) {
-            Add(parent, text + " — ответ пользователя"_w);
-            return;
+            line_ += " — ответ пользователя"_w;
+            return Emit(depth);
         }
-        const std::int32_t node = Add(parent, text);
-        if (first.held) Add(node, "факт: "_w + Percent(first.before));
+        Emit(depth);
+        if (first.held) {
+            line_ = "факт: "_w;
+            AppendPercent(line_, first.before);
+            Emit(depth + 1);
+        }
         const std::size_t mark = todo_.size();
         for (std::int32_t c = rec.first; c >= 0;
              c = rec_.contributions_[static_cast<std::size_t>(c)].next)
-            todo_.push_back({node, {}, c});
+            todo_.push_back({depth + 1, {}, c});
         std::reverse(todo_.begin() + static_cast<std::ptrdiff_t>(mark), todo_.end());
     }
 
-    void DescribeContribution(std::int32_t parent, std::int32_t index) {
+    void DescribeContribution(int depth, std::int32_t index) {
         const auto& c = rec_.contributions_[static_cast<std::size_t>(index)];
         // The table keeps the low 8 bits of the certainty given, and combines those.
         const std::int32_t given = static_cast<std::uint8_t>(c.given);
-        std::string text = c.rule == 0
-                               ? "ответ пользователя: "_w + Percent(given)
-                               : RuleName(c.rule) + ": условия "_w + Percent(c.ruleCf) +
-                                     ", заключение "_w + Percent(c.conCf) + " -> " + Percent(given);
-        if (c.held)
-            text +=
-                "; "_w + Percent(c.before) + " и "_w + Percent(given) + " -> " + Percent(c.after);
-        const std::int32_t node = Add(parent, std::move(text));
+        line_.clear();
+        if (c.rule == 0) {
+            line_ += "ответ пользователя: "_w;
+        } else {
+            AppendRuleName(line_, c.rule);
+            line_ += ": условия "_w;
+            AppendPercent(line_, c.ruleCf);
+            line_ += ", заключение "_w;
+            AppendPercent(line_, c.conCf);
+            line_ += " -> ";
+        }
+        AppendPercent(line_, given);
+        if (c.held) {
+            line_ += "; ";
+            AppendPercent(line_, c.before);
+            line_ += " и "_w;
+            AppendPercent(line_, given);
+            line_ += " -> ";
+            AppendPercent(line_, c.after);
+        }
+        Emit(depth);
         for (std::int32_t p = c.premEnd; p-- > c.premBegin;)
-            todo_.push_back({node, rec_.premises_[static_cast<std::size_t>(p)], -1});
+            todo_.push_back({depth + 1, rec_.premises_[static_cast<std::size_t>(p)], -1});
     }
 
     const DerivationRecord& rec_;
+    const HowSink& sink_;
     std::vector<bool> described_; // by value record
     std::vector<Task> todo_;
-    std::vector<Flat> flat_;
+    std::string line_;
 };
 
-std::vector<HowNode> BuildHow(const DerivationRecord& record) {
-    if (!record.consulted_) return {};
-    HowBuilder builder(record);
-    if (record.goalValues_.empty()) builder.AddRoot(NoValues(record.goal_));
+void WalkHow(const DerivationRecord& record, const HowSink& sink) {
+    if (!record.consulted_) return;
+    HowWalker walker(record, sink);
+    if (record.goalValues_.empty()) walker.Root(NoValues(record.goal_));
     for (const auto& v : record.goalValues_)
-        builder.AddValueTree(v);
-    return builder.Finish();
+        walker.ValueTree(v);
+}
+
+void WalkWhyNot(const DerivationRecord& record, kb::Name obj, const HowSink& sink) {
+    const std::int32_t found = record.failed_.Find(obj.id());
+    if (found == FlatMap::kNone) return;
+    std::string line;
+    for (std::int32_t k = record.failedLists_[static_cast<std::size_t>(found)].first; k >= 0;
+         k = record.failures_[static_cast<std::size_t>(k)].next) {
+        const auto& f = record.failures_[static_cast<std::size_t>(k)];
+        line.clear();
+        AppendRuleName(line, f.rule);
+        line += ": не выполнено условие "_w + kb::IntToStr(f.premise) + ": " + f.premObj.str() +
+                "=" + f.premValue.str();
+        sink(0, line);
+        if (f.valsBegin == f.valsEnd) sink(1, NoValues(f.premObj));
+        for (std::int32_t v = f.valsBegin; v < f.valsEnd; ++v) {
+            const auto& held = record.snapshots_[static_cast<std::size_t>(v)];
+            line.clear();
+            AppendValue(line, held.obj, held.value, held.cf);
+            sink(1, line);
+        }
+    }
+}
+
+namespace {
+
+// Nests nodes handed out in preorder: each one is a child of the last node one level up.
+class Nester {
+  public:
+    HowSink Sink() {
+        return [this](int depth, std::string_view text) {
+            path_.resize(static_cast<std::size_t>(depth));
+            std::vector<HowNode>& siblings = depth == 0 ? roots_ : path_.back()->children;
+            siblings.emplace_back(std::string(text));
+            // Only siblings move as this vector grows; the path holds their ancestors.
+            path_.push_back(&siblings.back());
+        };
+    }
+    std::vector<HowNode> Take() { return std::move(roots_); }
+
+  private:
+    std::vector<HowNode> roots_;
+    std::vector<HowNode*> path_;
+};
+
+} // namespace
+
+std::vector<HowNode> BuildHow(const DerivationRecord& record) {
+    Nester nester;
+    WalkHow(record, nester.Sink());
+    return nester.Take();
 }
 
 std::vector<HowNode> BuildWhyNot(const DerivationRecord& record, kb::Name obj) {
-    std::vector<HowNode> nodes;
-    const auto found = record.failed_.find(obj.id());
-    if (found == record.failed_.end()) return nodes;
-    for (std::int32_t k = found->second.first; k >= 0;
-         k = record.failures_[static_cast<std::size_t>(k)].next) {
-        const auto& f = record.failures_[static_cast<std::size_t>(k)];
-        HowNode node(RuleName(f.rule) + ": не выполнено условие "_w + kb::IntToStr(f.premise) +
-                     ": " + f.premObj.str() + "=" + f.premValue.str());
-        if (f.valsBegin == f.valsEnd) node.children.emplace_back(NoValues(f.premObj));
-        for (std::int32_t v = f.valsBegin; v < f.valsEnd; ++v) {
-            const auto& held = record.snapshots_[static_cast<std::size_t>(v)];
-            node.children.emplace_back(ValueText(held.obj, held.value, held.cf));
-        }
-        nodes.push_back(std::move(node));
-    }
-    return nodes;
+    Nester nester;
+    WalkWhyNot(record, obj, nester.Sink());
+    return nester.Take();
 }
 
 } // namespace analysis

@@ -1,6 +1,6 @@
 // The derivation recorder: a listener of the search's steps (inference/search_events.h) that
 // keeps, for the last consultation, how each value was reached and why rules did not fire, and
-// builds from that a plain tree of texts that a console or a window shows as it is.
+// hands out from that a plain tree of texts that a console or a window shows as it is.
 //
 // Recorded for every value asserted: each contribution (the rule that gave it, the certainty of
 // its premises and of its conclusion, or the user's answer), and how the table combined it with
@@ -10,19 +10,22 @@
 // fact before the consultation.
 //
 // Memory grows with the steps of the consultation (values of one object that did not change
-// between two failures are kept once). Building the tree keeps its own stack: a chain of a
-// million rules is built, shown and destroyed without a deep call stack, and each value is
-// described once (a later mention of it says "см. выше"), so cycles end. The record reads rule
-// names from the rule table when the tree is built; it changes no table. It is not installed by
-// itself: whoever wants it calls kb::AddSearchListener.
+// between two failures are kept once). Walking the tree keeps its own stack and hands each node
+// out as it is reached, so a chain of a million rules is shown without a deep call stack and
+// without holding the tree; each value is described once (a later mention of it says "см.
+// выше"), so cycles end and a value reached from many places does not multiply the tree. The
+// record reads rule names from the rule table when the tree is walked; it changes no table. It is
+// not installed by itself: whoever wants it calls kb::AddSearchListener.
 #pragma once
 
+#include "analysis/flatmap.h"
 #include "inference/search_events.h"
 #include "kb/name.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 namespace analysis {
@@ -39,6 +42,10 @@ struct HowNode {
     HowNode& operator=(HowNode&&) = default;
     ~HowNode();
 };
+
+// Receives a tree's nodes in preorder: each one's depth (0 for a root) and its text (Windows-1251,
+// valid during the call only).
+using HowSink = std::function<void(int depth, std::string_view text)>;
 
 class DerivationRecord final : public kb::SearchListener {
   public:
@@ -59,9 +66,9 @@ class DerivationRecord final : public kb::SearchListener {
                            const std::vector<std::string>& lines) override;
 
   private:
-    friend std::vector<HowNode> BuildHow(const DerivationRecord& record);
-    friend std::vector<HowNode> BuildWhyNot(const DerivationRecord& record, kb::Name obj);
-    friend class HowBuilder;
+    friend void WalkHow(const DerivationRecord& record, const HowSink& sink);
+    friend void WalkWhyNot(const DerivationRecord& record, kb::Name obj, const HowSink& sink);
+    friend class HowWalker;
 
     struct Held { // a value with a certainty
         kb::Name obj, value;
@@ -111,19 +118,25 @@ class DerivationRecord final : public kb::SearchListener {
     std::vector<Held> premises_;
     std::vector<Contribution> contributions_;
     std::vector<Value> valueRecs_;
-    std::unordered_map<std::uint64_t, std::int32_t> values_; // (obj, value) -> valueRecs_
+    FlatMap values_; // (obj, value) -> valueRecs_
     std::vector<Failure> failures_;
-    std::unordered_map<std::uint32_t, List> failed_; // object -> its failures
+    std::vector<List> failedLists_;
+    FlatMap failed_; // object -> failedLists_
     std::vector<Held> snapshots_;
-    std::unordered_map<std::int32_t, Snapshot> lastSnapshot_; // object index -> its last one
+    std::vector<Snapshot> lastSnapshots_;
+    FlatMap lastSnapshot_; // object index -> its last one in lastSnapshots_
 };
 
 // For each value of the last goal, how it was reached; a goal without values gives one node
-// that says so. Empty when no consultation was recorded.
-std::vector<HowNode> BuildHow(const DerivationRecord& record);
+// that says so. Nothing when no consultation was recorded.
+void WalkHow(const DerivationRecord& record, const HowSink& sink);
 
 // Each rule about obj that was tried and did not fire: its first premise that failed, with the
 // values that premise's object held as children.
+void WalkWhyNot(const DerivationRecord& record, kb::Name obj, const HowSink& sink);
+
+// The same as trees, for a window that opens them node by node.
+std::vector<HowNode> BuildHow(const DerivationRecord& record);
 std::vector<HowNode> BuildWhyNot(const DerivationRecord& record, kb::Name obj);
 
 } // namespace analysis

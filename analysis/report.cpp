@@ -2,7 +2,7 @@
 
 #include "kb/text.h"
 
-#include <utility>
+#include <algorithm>
 
 namespace analysis {
 
@@ -40,32 +40,46 @@ std::vector<std::string> NeedsLines(const std::vector<Need>& needs) {
     return lines;
 }
 
-std::vector<std::string> TreeLines(const std::vector<HowNode>& roots, int depth) {
-    std::vector<std::string> lines;
-    // Nodes still to print, last first, with their depth: a deep tree needs no deep call stack.
-    std::vector<std::pair<const HowNode*, int>> todo;
-    for (auto it = roots.rbegin(); it != roots.rend(); ++it)
-        todo.emplace_back(&*it, depth);
-    while (!todo.empty()) {
-        const auto [node, level] = todo.back();
-        todo.pop_back();
-        lines.push_back(std::string(2 * static_cast<std::size_t>(level), ' ') +
-                        kb::Cp1251ToUtf8(node->text));
-        for (auto it = node->children.rbegin(); it != node->children.rend(); ++it)
-            todo.emplace_back(&*it, level + 1);
+namespace {
+
+// One line of a tree at depth (0 for a root), into out.
+void TreeLine(std::string& out, int depth, std::string_view cp1251) {
+    out.clear();
+    const int indented = std::min(depth, kIndentedLevels - 1);
+    out.append(2 * static_cast<std::size_t>(indented), ' ');
+    if (depth > indented) {
+        kb::AppendCp1251AsUtf8(out, "[уровень "_w);
+        out += kb::IntToStr(depth + 1);
+        out += "] ";
     }
-    return lines;
+    kb::AppendCp1251AsUtf8(out, cp1251);
+}
+
+} // namespace
+
+void WriteDerivation(const DerivationRecord& record,
+                     const std::function<void(const std::string& line)>& line) {
+    if (!record.Consulted()) return;
+    std::string buffer;
+    WalkHow(record, [&](int depth, std::string_view text) {
+        TreeLine(buffer, depth, text);
+        line(buffer);
+    });
+    bool headed = false;
+    WalkWhyNot(record, record.Goal(), [&](int depth, std::string_view text) {
+        if (!headed) {
+            line(kb::Cp1251ToUtf8("не сработали правила об объекте «"_w + record.Goal().str() +
+                                  "»:"_w));
+            headed = true;
+        }
+        TreeLine(buffer, depth + 1, text);
+        line(buffer);
+    });
 }
 
 std::vector<std::string> DerivationLines(const DerivationRecord& record) {
-    if (!record.Consulted()) return {};
-    std::vector<std::string> lines = TreeLines(BuildHow(record));
-    const std::vector<HowNode> whyNot = BuildWhyNot(record, record.Goal());
-    if (whyNot.empty()) return lines;
-    lines.push_back(
-        kb::Cp1251ToUtf8("не сработали правила об объекте «"_w + record.Goal().str() + "»:"_w));
-    for (std::string& line : TreeLines(whyNot, 1))
-        lines.push_back(std::move(line));
+    std::vector<std::string> lines;
+    WriteDerivation(record, [&](const std::string& line) { lines.push_back(line); });
     return lines;
 }
 

@@ -7,6 +7,7 @@
 #include "analysis/findings.h"
 #include "analysis/needs.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,12 +27,19 @@ std::string WarningLine(const Finding& f);
 // правила: ..."), then its offered values indented by two blanks.
 std::vector<std::string> NeedsLines(const std::vector<Need>& needs);
 
-// Trees as indented lines, two blanks per level, the first level indented by depth levels.
-std::vector<std::string> TreeLines(const std::vector<HowNode>& roots, int depth = 0);
+// A tree's lines are indented by two blanks per level, the roots being level 1, down to level
+// kIndentedLevels; a deeper line keeps that level's indentation and begins with its level in
+// brackets ("[уровень 25] "), so that the text of a deep derivation grows with its nodes, not
+// with the square of its depth.
+inline constexpr int kIndentedLevels = 17;
 
 // The last consultation as --how shows it: the tree of each value of its goal, then, when some
 // rule about the goal was tried and did not fire, "не сработали правила об объекте «GOAL»:" and
-// each such rule one level in. Empty when no consultation was recorded.
+// each such rule one level in. Each line is handed to line as it is made (one reused buffer; a
+// million-node tree is never held). Nothing when no consultation was recorded.
+void WriteDerivation(const DerivationRecord& record,
+                     const std::function<void(const std::string& line)>& line);
+// The same lines, gathered.
 std::vector<std::string> DerivationLines(const DerivationRecord& record);
 
 } // namespace analysis

@@ -23,9 +23,9 @@ void PrintLine(std::FILE* to, std::string_view cp1251) {
     PrintUtf8Line(to, kb::Cp1251ToUtf8(cp1251));
 }
 
-void PrintUtf8Line(std::FILE* to, std::string line) {
-    line.push_back('\n');
+void PrintUtf8Line(std::FILE* to, std::string_view line) {
     std::fwrite(line.data(), 1, line.size(), to);
+    std::fputc('\n', to);
 }
 
 // One answer line at a time, without its line end (LF, or CR LF) and nothing else removed.

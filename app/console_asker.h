@@ -24,7 +24,7 @@ namespace console {
 // Writes the Windows-1251 text as one UTF-8 line ended by LF.
 void PrintLine(std::FILE* to, std::string_view cp1251);
 // Writes a line that is UTF-8 already, ended by LF.
-void PrintUtf8Line(std::FILE* to, std::string line);
+void PrintUtf8Line(std::FILE* to, std::string_view line);
 
 // Where answer lines come from: standard input (plain or, on a terminal, edited) or a file.
 class AnswerSource;

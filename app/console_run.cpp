@@ -167,8 +167,8 @@ class Session {
                 "консультации ещё не было: --how объясняет последнюю консультацию (-g)"_w));
             return;
         }
-        for (const std::string& line : analysis::DerivationLines(recorder_))
-            PrintUtf8Line(stdout, line);
+        analysis::WriteDerivation(recorder_,
+                                  [](const std::string& line) { PrintUtf8Line(stdout, line); });
     }
 
     ConsoleAsker asker_;

@@ -17,6 +17,11 @@ std::string Utf8ToCp1251(std::string_view utf8) {
 std::string Cp1251ToUtf8(std::string_view cp1251) {
     std::string out;
     out.reserve(cp1251.size() * 2);
+    AppendCp1251AsUtf8(out, cp1251);
+    return out;
+}
+
+void AppendCp1251AsUtf8(std::string& out, std::string_view cp1251) {
     for (char ch : cp1251) {
         const auto b = static_cast<unsigned char>(ch);
         const char32_t cp = b < 0x80 ? b : kCp1251High[b - 0x80];
@@ -31,7 +36,6 @@ std::string Cp1251ToUtf8(std::string_view cp1251) {
             out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
         }
     }
-    return out;
 }
 
 namespace {

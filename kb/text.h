@@ -112,6 +112,8 @@ template <detail::Utf8Literal L> const std::string& operator""_w() {
 std::string Utf8ToCp1251(std::string_view utf8);
 // Windows-1251 -> UTF-8; every byte has a character.
 std::string Cp1251ToUtf8(std::string_view cp1251);
+// The same, appended to out (a long listing reuses one buffer for its lines).
+void AppendCp1251AsUtf8(std::string& out, std::string_view cp1251);
 
 // The error that a command does not catch: its text (Windows-1251) is what the user is shown,
 // followed by a full stop added by whoever shows it.

@@ -800,7 +800,8 @@ EOF
 }
 
 # --how: the tree of each value of the last goal (a rule over a rule over a fact, the user's
-# answer, a value met again), then the rules about the goal that did not fire.
+# answer, a value met again, a chain deeper than the indentation), then the rules about the goal
+# that did not fire.
 case_how() {
     cp "$data"/weather.rul "$data"/weather.fct .
     printf 'sad\n' >answers.txt
@@ -869,6 +870,39 @@ drink: значений нет
     temp: значений нет
 да (20%)
 x=да (20%) — факт
+EOF
+
+    # A chain deeper than the indentation goes: from level 18 on, lines stay at the indentation
+    # of level 17 and say their level.
+    for i in 1 2 3 4 5 6 7 8 9 10; do
+        printf 'правило%d:если\no%d=v\nто\no%d=v,кд=100.\n' "$i" "$i" "$((i - 1))"
+    done | w1251 chain.rul
+    printf 'o10=v,кд=100\n' | w1251 chain.fct
+    run chain.rul chain.fct -g o0 --how
+    expect_status 0
+    expect_out <<'EOF'
+v (100%)
+o0=v (100%)
+  правило1: условия 100%, заключение 100% -> 100%
+    o1=v (100%)
+      правило2: условия 100%, заключение 100% -> 100%
+        o2=v (100%)
+          правило3: условия 100%, заключение 100% -> 100%
+            o3=v (100%)
+              правило4: условия 100%, заключение 100% -> 100%
+                o4=v (100%)
+                  правило5: условия 100%, заключение 100% -> 100%
+                    o5=v (100%)
+                      правило6: условия 100%, заключение 100% -> 100%
+                        o6=v (100%)
+                          правило7: условия 100%, заключение 100% -> 100%
+                            o7=v (100%)
+                              правило8: условия 100%, заключение 100% -> 100%
+                                o8=v (100%)
+                                [уровень 18] правило9: условия 100%, заключение 100% -> 100%
+                                [уровень 19] o9=v (100%)
+                                [уровень 20] правило10: условия 100%, заключение 100% -> 100%
+                                [уровень 21] o10=v (100%) — факт
 EOF
 
     # Before any consultation there is nothing to explain: said, not failed.

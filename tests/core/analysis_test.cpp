@@ -262,10 +262,11 @@ TEST_F(Analysis, NeedsFollowTheSearchOrder) {
 }
 
 // The derivation of a consultation along a chain of rules as long as a large base's: built and
-// destroyed without a deep call stack, one node per value and per rule. (Its console text grows
-// with the square of the depth, by its indentation: it is checked on a shorter chain.)
+// destroyed without a deep call stack, one node per value and per rule; its console text stays
+// at the indentation of level 17 below it, the level written out instead, so that it grows with
+// the chain, not with its square.
 TEST_F(Analysis, DerivationOfALongChain) {
-    for (const int length : {100000, 2000}) {
+    for (const int length : {100000, 20}) {
         kbtest::ResetKnowledgeBase();
         for (int i = 1; i <= length; ++i)
             AddRule(std::to_string(i), {{"o" + std::to_string(i), "v"}},
@@ -288,15 +289,22 @@ TEST_F(Analysis, DerivationOfALongChain) {
         }
         EXPECT_EQ(depth, 2 * length);
         EXPECT_EQ(node->text, "o" + std::to_string(length) + W("=v (100%) — факт"));
-        if (length > 2000) continue;
 
         const std::vector<std::string> lines = analysis::DerivationLines(record);
         ASSERT_EQ(lines.size(), 2u * length + 1);
-        EXPECT_EQ(lines.front(), "o0=v (100%)");
+        const std::string deepest(32, ' ');
+        EXPECT_EQ(lines[0], "o0=v (100%)");
         EXPECT_EQ(lines[1],
                   "  " + kb::Cp1251ToUtf8(W("правило1: условия 100%, заключение 100% -> 100%")));
-        EXPECT_EQ(lines.back(), std::string(4 * length, ' ') + "o" + std::to_string(length) +
-                                    kb::Cp1251ToUtf8(W("=v (100%) — факт")));
+        EXPECT_EQ(lines[15], std::string(30, ' ') + kb::Cp1251ToUtf8(W("правило8: условия 100%, "
+                                                                       "заключение 100% -> 100%")));
+        EXPECT_EQ(lines[16], deepest + "o8=v (100%)");
+        EXPECT_EQ(lines[17], deepest + kb::Cp1251ToUtf8(W("[уровень 18] правило9: условия 100%, "
+                                                          "заключение 100% -> 100%")));
+        EXPECT_EQ(lines.back(),
+                  deepest +
+                      kb::Cp1251ToUtf8(W("[уровень ") + std::to_string(2 * length + 1) + "] o" +
+                                       std::to_string(length) + W("=v (100%) — факт")));
     }
 }
 
