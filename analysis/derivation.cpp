@@ -1,6 +1,7 @@
 #include "analysis/derivation.h"
 
 #include "kb/kb.h"
+#include "kb/prefetch.h"
 #include "kb/text.h"
 
 #include <algorithm>
@@ -195,6 +196,7 @@ class HowWalker {
     void ValueTree(const DerivationRecord::Held& v) {
         todo_.push_back({0, v, -1});
         while (!todo_.empty()) {
+            if (todo_.size() > kAhead) Prefetch(todo_[todo_.size() - 1 - kAhead]);
             const Task t = todo_.back();
             todo_.pop_back();
             if (t.contribution < 0)
@@ -210,6 +212,21 @@ class HowWalker {
         DerivationRecord::Held value; // a value to describe, when contribution < 0
         std::int32_t contribution;
     };
+
+    // The texts of a task a few below the top are fetched ahead: over a large base the names a
+    // listing writes are scattered over the tables, and each one read waits for memory.
+    static constexpr std::size_t kAhead = 12;
+    void Prefetch(const Task& t) const {
+        if (t.contribution < 0) {
+            kb::PrefetchText(t.value.obj);
+            kb::PrefetchText(t.value.value);
+            return;
+        }
+        const auto& c = rec_.contributions_[static_cast<std::size_t>(t.contribution)];
+        kb::PrefetchRuleName(c.rule);
+        for (std::int32_t p = c.premBegin; p < c.premEnd; ++p)
+            kb::PrefetchText(rec_.premises_[static_cast<std::size_t>(p)].obj);
+    }
 
     void Emit(int depth) { sink_(depth, line_); }
 

@@ -20,6 +20,7 @@
 
 #include "analysis/flatmap.h"
 #include "inference/search_events.h"
+#include "kb/hugemem.h"
 #include "kb/name.h"
 
 #include <cstdint>
@@ -115,15 +116,15 @@ class DerivationRecord final : public kb::SearchListener {
     std::vector<Held> premStack_;
     std::int32_t firedBegin_ = 0, firedEnd_ = 0, firedCf_ = 100;
 
-    std::vector<Held> premises_;
-    std::vector<Contribution> contributions_;
-    std::vector<Value> valueRecs_;
+    kb::BigVector<Held> premises_;
+    kb::BigVector<Contribution> contributions_;
+    kb::BigVector<Value> valueRecs_;
     FlatMap values_; // (obj, value) -> valueRecs_
-    std::vector<Failure> failures_;
-    std::vector<List> failedLists_;
+    kb::BigVector<Failure> failures_;
+    kb::BigVector<List> failedLists_;
     FlatMap failed_; // object -> failedLists_
-    std::vector<Held> snapshots_;
-    std::vector<Snapshot> lastSnapshots_;
+    kb::BigVector<Held> snapshots_;
+    kb::BigVector<Snapshot> lastSnapshots_;
     FlatMap lastSnapshot_; // object index -> its last one in lastSnapshots_
 };
 

@@ -3,12 +3,12 @@
 // would spend its time allocating and missing the cache.
 #pragma once
 
+#include "kb/hugemem.h"
 #include "kb/mix.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <utility>
-#include <vector>
 
 namespace analysis {
 
@@ -60,13 +60,13 @@ class FlatMap {
         return static_cast<std::size_t>(kb::Mix64(key)) & Mask();
     }
     void Grow() {
-        std::vector<Slot> old(std::max<std::size_t>(64, slots_.size() * 2), Slot{0, kNone});
+        kb::BigVector<Slot> old(std::max<std::size_t>(64, slots_.size() * 2), Slot{0, kNone});
         old.swap(slots_);
         used_ = 0;
         for (const Slot& s : old)
             if (s.second != kNone) Insert(s.first, s.second);
     }
-    std::vector<Slot> slots_; // a power of two in size, at most half full
+    kb::BigVector<Slot> slots_; // a power of two in size, at most half full
     std::size_t used_ = 0;
 };
 

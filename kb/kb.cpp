@@ -308,6 +308,10 @@ void PrefetchPrems(std::int32_t r) {
     if (r >= 1 && r <= RuleCount()) __builtin_prefetch(rules[r - 1].Prems.data());
 }
 
+void PrefetchRuleName(std::int32_t r) {
+    if (r >= 1 && r <= RuleCount()) __builtin_prefetch(&rules[r - 1].Name);
+}
+
 // ---- The rule table ----
 
 std::int32_t RuleCount() {

@@ -1,4 +1,5 @@
 #include "kb/name.h"
+#include "kb/prefetch.h"
 
 #include "kb/chunked.h"
 #include "kb/forever.h"
@@ -138,6 +139,10 @@ void Name::Prefetch(std::string_view text) {
     // A table that fits in the processor's cache gains nothing from it.
     constexpr std::size_t kCached = std::size_t{1} << 16;
     if (slots.size() > kCached) __builtin_prefetch(&slots[Home(KeyOf(text)) & Mask()]);
+}
+
+void PrefetchText(Name name) {
+    if (name.id() < texts.size()) __builtin_prefetch(&texts[name.id()]);
 }
 
 std::uint32_t Name::Count() {

@@ -7,7 +7,8 @@
 // and where its concluding rules are listed, PrefetchObj the object of that name (with its
 // certainty sum and first values) and the list, PrefetchConcluder the first rule concluding
 // about it. PrefetchRule fetches rule r's record; PrefetchPrems reads it and fetches its
-// premises. A name or rule that does not exist is passed over.
+// premises. PrefetchText and PrefetchRuleName fetch a name's text and rule r's name, for a
+// listing that writes them out. A name or rule that does not exist is passed over.
 #pragma once
 
 #include "kb/name.h"
@@ -21,5 +22,7 @@ void PrefetchObj(Name name);
 void PrefetchConcluder(Name name);
 void PrefetchRule(std::int32_t r);
 void PrefetchPrems(std::int32_t r);
+void PrefetchText(Name name);
+void PrefetchRuleName(std::int32_t r);
 
 } // namespace kb
