@@ -629,7 +629,7 @@ class Checker {
         const kb::Name n = u.name;
         const std::int32_t i = kb::ObjOf(n);
         const bool question = i > 0 && !kb::Objs(i).Question.empty();
-        const bool fact = i > 0 && kb::Objs(i).ValCount() > 0;
+        const kb::Val* fact = i > 0 ? FirstFact(i, n) : nullptr;
         const Place first = u.concludedBy ? ConclusionPlace(u.concludedBy, u.conclusionK)
                                           : PremisePlace(u.testedBy, u.premiseJ);
         CheckName(u, first);
@@ -651,7 +651,7 @@ class Checker {
                        ". Добавьте вопрос, факт или правило."_w;
             });
         if (u.concludedBy && fact) {
-            const kb::Name value = kb::Objs(i).Vals[0].Value;
+            const kb::Name value = fact->Value;
             AtObject(Severity::Warning, FactPlace(n, value), n, [n, value] {
                 return "факт "_w + Quoted(Line(n, value)) +
                        " задан для объекта, который выводят правила: пока факт стоит, правила "
@@ -665,6 +665,14 @@ class Checker {
                        " выводят правила, но он не проверяется ни в одной посылке: вероятно, "
                        "это цель консультации."_w;
             });
+    }
+
+    // The first value of object i given as a fact, not derived by a consultation (with no source
+    // map, the first value it holds).
+    const kb::Val* FirstFact(std::int32_t i, kb::Name n) const {
+        for (const kb::Val& v : kb::Objs(i).Vals)
+            if (!sources_ || sources_->IsStatedFact(n, v.Value)) return &v;
+        return nullptr;
     }
 
     // An object's name that will not survive a save and a load (said once per name, where it

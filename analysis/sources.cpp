@@ -223,6 +223,18 @@ Place SourceMap::Fact(kb::Name obj, kb::Name value) const {
     return it == facts_.end() ? Place{} : it->second;
 }
 
+bool SourceMap::IsStatedFact(kb::Name obj, kb::Name value) const {
+    return facts_.contains(Key(obj, value));
+}
+
+void SourceMap::FactStated(kb::Name obj, kb::Name value) {
+    facts_.try_emplace(Key(obj, value), Place{});
+}
+
+void SourceMap::FactsCleared() {
+    facts_.clear();
+}
+
 Place SourceMap::Question(kb::Name obj) const {
     auto it = questions_.find(obj.id());
     return it == questions_.end() ? Place{} : it->second;

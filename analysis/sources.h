@@ -42,7 +42,13 @@ class SourceMap : public kb::ReadObserver {
     Place Premise(std::int32_t rule, std::int32_t j) const;
     Place Conclusion(std::int32_t rule, std::int32_t k) const;
     Place Fact(kb::Name obj, kb::Name value) const; // the first line that gave it
-    Place Question(kb::Name obj) const;             // the last line that set it
+    // Whether value was given to obj as a fact: read from a facts file, or added by hand
+    // (FactStated) since the facts were last cleared. A value a consultation derived or an
+    // answer gave is not.
+    bool IsStatedFact(kb::Name obj, kb::Name value) const;
+    void FactStated(kb::Name obj, kb::Name value);
+    void FactsCleared();
+    Place Question(kb::Name obj) const; // the last line that set it
     // The findings made while reading, in the order of reading.
     const std::vector<Finding>& ReadFindings() const { return findings_; }
     // The finding about the encoding of the file read last, or null when it looks right.

@@ -112,6 +112,7 @@ class Session {
             break;
         case Kind::ClearFacts:
             kb::ClearFacts();
+            sources_.FactsCleared();
             break;
         case Kind::Check:
             Check();

@@ -30,7 +30,9 @@ void CreateWindows() {
     kb::AddSearchListener(Form1->Record);
     // What the add-fact dialog added, the facts tab shows.
     QObject::connect(AddDlg, &TAddDlg::FactAdded, Form1,
-                     [](const QString& name) { Guard([&] { Form1->FactAdded(name); }); });
+                     [](const QString& name, const QString& value) {
+                         Guard([&] { Form1->FactAdded(name, value); });
+                     });
     // The check window follows the tables, and shows its findings' rules and objects there.
     OnEvent(Form1, &TForm1::BaseChanged, CheckWin, &TCheckWin::BaseChanged);
     QObject::connect(CheckWin, &TCheckWin::RuleChosen, Form1,

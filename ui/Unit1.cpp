@@ -772,7 +772,8 @@ void TForm1::AddFBtnClick() {
     AddDlg->Open(name, kb::FreeCertainty(ui::FromQ(name)));
 }
 
-void TForm1::FactAdded(const QString& name) {
+void TForm1::FactAdded(const QString& name, const QString& value) {
+    Sources.FactStated(kb::Name(ui::FromQ(name)), kb::Name(ui::FromQ(value)));
     ComboBox1->SetText(name);
     RefReshCB();
     emit BaseChanged();
@@ -795,6 +796,7 @@ void TForm1::ToolButton22Click() {
 void TForm1::ClearFctsClick() {
     // Objects, questions and admissible values stay: the object boxes keep their entries.
     kb::ClearFacts();
+    Sources.FactsCleared();
     RefReshM();
     emit BaseChanged();
 }

@@ -114,7 +114,7 @@ class TForm1 : public QMainWindow {
     void RefReshCB();
     void RefReshM();
     // The add-fact dialog added a fact to object name: the facts tab shows that object.
-    void FactAdded(const QString& name);
+    void FactAdded(const QString& name, const QString& value);
 
     // ---- Commands of the goal area and the menu ----
     void FormCreate();

@@ -131,7 +131,7 @@ void TAddDlg::OKBtnClick() {
     }
     hide();
     kb::AddFact(kb::Name(name), kb::Name(value), static_cast<std::uint8_t>(cf));
-    emit FactAdded(ToQ(name));
+    emit FactAdded(ToQ(name), ToQ(value));
 }
 
 void TAddDlg::CancelBtnClick() {

@@ -27,7 +27,7 @@ class TAddDlg : public ui::Dialog {
 
   signals:
     // A fact was added to object name (its text as stored, shown again).
-    void FactAdded(const QString& name);
+    void FactAdded(const QString& name, const QString& value);
 
   private:
     void OKBtnClick();

@@ -673,6 +673,30 @@ EOF
 c.rul:4: замечание: объект «зонт» выводят правила, но он не проверяется ни в одной посылке: вероятно, это цель консультации.
 c.rul:9: замечание: «правило3»: нет посылок, правило срабатывает всякий раз, когда ищется значение «зонт».
 EOF
+    # After a consultation the values it derived are not facts: the check says what it said
+    # before it (also when the facts were cleared first); a fact read from a file still counts.
+    printf 'дождь\n' >answers.txt
+    printf 'зонт=нужен,кд=50\n' | w1251 z.fct
+    for facts in '' 'z.fct --clear-facts'; do
+        # shellcheck disable=SC2086
+        run c.rul c.qst $facts -g зонт -a answers.txt --check
+        expect_status 0
+        expect_out <<'EOF'
+нужен (90%)
+не нужен (10%)
+c.rul:4: замечание: объект «зонт» выводят правила, но он не проверяется ни в одной посылке: вероятно, это цель консультации.
+c.rul:9: замечание: «правило3»: нет посылок, правило срабатывает всякий раз, когда ищется значение «зонт».
+EOF
+    done
+    run c.rul c.qst z.fct -g зонт --check
+    expect_status 3
+    expect_out <<'EOF'
+нужен (50%)
+c.rul:4: замечание: объект «зонт» выводят правила, но он не проверяется ни в одной посылке: вероятно, это цель консультации.
+c.rul:9: замечание: «правило3»: нет посылок, правило срабатывает всякий раз, когда ищется значение «зонт».
+z.fct:1: предупреждение: факт «зонт=нужен» задан для объекта, который выводят правила: пока факт стоит, правила для «зонт» не запускаются. Удалите факт или эти правила.
+EOF
+
     # A check before the files sees nothing; an error after a warning still gives status 1.
     run --check c.rul missing.qst
     expect_status 1
