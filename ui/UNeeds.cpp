@@ -48,18 +48,7 @@ TNeedsDlg::TNeedsDlg() {
         new ui::TableModel({QStringLiteral("Объект"), QStringLiteral("Вопрос"),
                             QStringLiteral("Допустимые значения"), QStringLiteral("Примечание")},
                            this);
-    List = new QTreeView(this);
-    List->setObjectName("List");
-    List->setModel(model_);
-    List->setRootIsDecorated(false);
-    List->setItemsExpandable(false);
-    List->setUniformRowHeights(true);
-    List->setAllColumnsShowFocus(true);
-    List->setSelectionMode(QAbstractItemView::SingleSelection);
-    List->setSelectionBehavior(QAbstractItemView::SelectRows);
-    List->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    List->header()->setSectionsMovable(false);
-    List->header()->setStretchLastSection(true);
+    List = ui::TableView(model_, this);
     List->setFixedSize(820, 260);
     List->setColumnWidth(0, 130);
     List->setColumnWidth(1, 240);

@@ -1,5 +1,7 @@
 #include "ui/tablemodel.h"
 
+#include <QHeaderView>
+
 namespace ui {
 
 TableModel::TableModel(const QStringList& titles, QObject* parent)
@@ -31,6 +33,22 @@ QVariant TableModel::headerData(int section, Qt::Orientation orientation, int ro
         section >= titles_.size())
         return {};
     return titles_[section];
+}
+
+QTreeView* TableView(TableModel* model, QWidget* parent) {
+    auto* view = new QTreeView(parent);
+    view->setObjectName("List");
+    view->setModel(model);
+    view->setRootIsDecorated(false);
+    view->setItemsExpandable(false);
+    view->setUniformRowHeights(true);
+    view->setAllColumnsShowFocus(true);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->header()->setStretchLastSection(true);
+    view->header()->setSectionsMovable(false);
+    return view;
 }
 
 } // namespace ui

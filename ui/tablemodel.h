@@ -6,6 +6,7 @@
 
 #include <QAbstractTableModel>
 #include <QStringList>
+#include <QTreeView>
 
 #include <functional>
 
@@ -32,5 +33,10 @@ class TableModel : public QAbstractTableModel {
     int rows_ = 0;
     Cell cell_;
 };
+
+// The list view of model as the analysis windows show one, named "List": whole rows selected
+// one at a time, nothing edited, no tree decoration, the columns fixed in their order and the
+// last one stretched.
+QTreeView* TableView(TableModel* model, QWidget* parent);
 
 } // namespace ui

@@ -13,15 +13,8 @@ bin=$1
 data=$(cd "$2" && pwd)
 case_name=$3
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-failures=0
-
-fail() {
-    echo "FAIL [$case_name] $*" >&2
-    failures=$((failures + 1))
-}
+# shellcheck source=case_common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/case_common.sh"
 
 # w1251 FILE: standard input (UTF-8) to FILE in Windows-1251, bytes otherwise unchanged.
 w1251() { iconv -f UTF-8 -t CP1251 >"$1"; }
@@ -943,8 +936,4 @@ if ! declare -F "case_$case_name" >/dev/null; then
     exit 2
 fi
 "case_$case_name"
-if [ "$failures" -gt 0 ]; then
-    echo "$case_name: $failures check(s) failed" >&2
-    exit 1
-fi
-echo "$case_name: passed"
+finish

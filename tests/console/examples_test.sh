@@ -18,15 +18,8 @@ case_name=$3
 examples=$src/examples
 expected=$src/tests/data/examples
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-failures=0
-
-fail() {
-    echo "FAIL [$case_name] $*" >&2
-    failures=$((failures + 1))
-}
+# shellcheck source=case_common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/case_common.sh"
 
 # same WHAT EXPECTED ACTUAL
 same() {
@@ -125,8 +118,4 @@ case "$case_name" in
     files | readme) "case_$case_name" ;;
     *) consult "$case_name" ;;
 esac
-if [ "$failures" -gt 0 ]; then
-    echo "$case_name: $failures check(s) failed" >&2
-    exit 1
-fi
-echo "$case_name: passed"
+finish
