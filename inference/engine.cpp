@@ -2,6 +2,7 @@
 
 #include "inference/rule_cursor.h"
 #include "kb/forever.h"
+#include "kb/hugemem.h"
 #include "kb/kb.h"
 #include "kb/lines.h"
 #include "kb/text.h"
@@ -41,10 +42,15 @@ struct Frame {
     Step step = Step::NextRule;
 };
 
+// The frames of the search, bottom first. They live where the tables do (kb/hugemem.h): on a
+// long chain they are as many as its rules, and on ordinary pages faulting them in and missing
+// the address cache cost as much as on a table.
+using SearchStack = BigVector<Frame>;
+
 // The part of the search that runs before any rule is tried: tells of it, creates the object
 // when missing and, unless it is settled, marks it known and pushes a frame to try its rules.
 // Returns the object's index.
-std::int32_t BeginSearch(std::vector<Frame>& stack, Name name) {
+std::int32_t BeginSearch(SearchStack& stack, Name name) {
     Tell([&](auto& l) { l.SearchBegun(name); });
     std::int32_t i = ObjOf(name);
     if (i == -1) {
@@ -82,7 +88,7 @@ void AskUser(Name name) {
 }
 
 // Advances the top frame by one step.
-void Step(std::vector<Frame>& stack) {
+void Step(SearchStack& stack) {
     Frame& f = stack.back();
     const Name name = f.rules.Obj();
     switch (f.step) {
@@ -168,7 +174,7 @@ ExplanationLines& ExplanationLog() {
 }
 
 void SeekValue(std::string name) {
-    std::vector<Frame> stack;
+    SearchStack stack;
     BeginSearch(stack, Name(name));
     while (!stack.empty())
         Step(stack);
