@@ -1,6 +1,7 @@
 #include "analysis/check.h"
 
 #include "analysis/flatmap.h"
+#include "analysis/keysort.h"
 #include "analysis/sources.h"
 #include "inference/question.h"
 #include "kb/kb.h"
@@ -93,13 +94,15 @@ class Checker {
         RankFiles();
         AddReadFindings();
         IndexRules();
+        NameObjects();
+        FindSameNames();
         for (std::int32_t r = 1; r <= kb::RuleCount(); ++r)
             CheckRule(r);
         CheckRepeatedRules();
         CheckCycles();
         FindSurelyConcluded();
-        for (kb::Name n : names_)
-            CheckObject(uses_[n.id()]);
+        for (const NameUse& u : uses_)
+            CheckObject(u);
         CheckUnusedObjects();
         Report(report);
     }
@@ -158,23 +161,39 @@ class Checker {
 
     // ---- the rules ----
 
-    // The use of name n; the first call for a name adds it to names_ (every call is followed by
+    // The use of name n; the first call for a name adds it to uses_ (every call is followed by
     // setting what the rule does with it).
     NameUse& Use(kb::Name n) {
-        NameUse& u = uses_[n.id()];
-        if (u.concludedBy == 0 && u.testedBy == 0) {
-            names_.push_back(n);
-            u.name = n;
+        std::int32_t& at = useOf_[n.id()];
+        if (at == 0) {
+            uses_.push_back({});
+            uses_.back().name = n;
+            at = static_cast<std::int32_t>(uses_.size());
         }
-        return u;
+        return uses_[static_cast<std::size_t>(at - 1)];
     }
+    const NameUse& UseOf(kb::Name n) const {
+        return uses_[static_cast<std::size_t>(useOf_[n.id()] - 1)];
+    }
+    const NameUse& UseById(std::uint32_t id) const {
+        return uses_[static_cast<std::size_t>(useOf_[id] - 1)];
+    }
+    bool IsUsed(kb::Name n) const { return n.id() < useOf_.size() && useOf_[n.id()] != 0; }
 
+    // Every premise and conclusion gets its place in rule order (premStart_, conStart_), and
+    // every pair of object and value a premise tests a number (pairs in the order of their
+    // keys), found by sorting all premises and conclusions by pair.
     void IndexRules() {
-        ruleNames_.Reserve(static_cast<std::size_t>(kb::RuleCount()));
-        concluded_.Reserve(static_cast<std::size_t>(kb::RuleCount()));
-        uses_.resize(kb::Name::Count());
-        for (std::int32_t r = 1; r <= kb::RuleCount(); ++r) {
+        const std::int32_t rules = kb::RuleCount();
+        useOf_.assign(kb::Name::Count(), 0);
+        textFlags_.assign(kb::Name::Count(), 0);
+        premStart_.resize(static_cast<std::size_t>(rules) + 2);
+        conStart_.resize(static_cast<std::size_t>(rules) + 2);
+        kb::BigVector<Keyed> prems, cons;
+        for (std::int32_t r = 1; r <= rules; ++r) {
             const kb::Rule& rule = kb::Rules(r);
+            premStart_[r] = static_cast<std::int32_t>(prems.size());
+            conStart_[r] = static_cast<std::int32_t>(cons.size());
             for (std::int32_t k = 1; k <= rule.ConCount(); ++k) {
                 const kb::Con& c = rule.Cons[k - 1];
                 NameUse& u = Use(c.ObjName);
@@ -183,19 +202,119 @@ class Checker {
                     u.conclusionK = k;
                 }
                 if (rule.Prems.empty()) u.alwaysConcluded = true;
-                if (concluded_.Find(Pair(c.ObjName, c.Value)) == FlatMap::kNone) {
-                    concluded_.Insert(Pair(c.ObjName, c.Value), r);
-                    u.values.push_back(c.Value);
-                }
+                cons.push_back({Pair(c.ObjName, c.Value), static_cast<std::uint32_t>(cons.size()),
+                                static_cast<std::uint32_t>(r)});
             }
             for (std::int32_t j = 1; j <= rule.PremCount(); ++j) {
-                NameUse& u = Use(rule.Prems[j - 1].ObjName);
+                const kb::Prem& p = rule.Prems[j - 1];
+                NameUse& u = Use(p.ObjName);
                 if (u.testedBy == 0) {
                     u.testedBy = r;
                     u.premiseJ = j;
                 }
+                prems.push_back({Pair(p.ObjName, p.Value),
+                                 static_cast<std::uint32_t>(prems.size()),
+                                 static_cast<std::uint32_t>(r)});
             }
         }
+        premStart_[rules + 1] = static_cast<std::int32_t>(prems.size());
+        conStart_[rules + 1] = static_cast<std::int32_t>(cons.size());
+        SortByKey(prems);
+        SortByKey(cons);
+        NumberPairs(prems);
+        MarkConcluded(cons);
+        ListConcludedValues(cons);
+    }
+
+    // Numbers the premise pairs in key order; the rules that test each pair (each premise
+    // once) are byPair_[pairFrom_[i]..pairFrom_[i + 1]).
+    void NumberPairs(const kb::BigVector<Keyed>& prems) {
+        premPair_.resize(prems.size());
+        byPair_.resize(prems.size());
+        for (std::size_t i = 0; i < prems.size(); ++i) {
+            if (i == 0 || prems[i].key != prems[i - 1].key) {
+                pairKey_.push_back(prems[i].key);
+                pairFrom_.push_back(static_cast<std::uint32_t>(i));
+            }
+            premPair_[prems[i].item] = static_cast<std::int32_t>(pairKey_.size() - 1);
+            byPair_[i] = static_cast<std::int32_t>(prems[i].owner);
+        }
+        pairFrom_.push_back(static_cast<std::uint32_t>(prems.size()));
+        pairFlags_.assign(pairKey_.size(), 0);
+    }
+
+    // Which premise pairs some rule concludes, and which pairs' objects some rule concludes; the
+    // premise pair of each conclusion (-1 when no premise tests it).
+    void MarkConcluded(const kb::BigVector<Keyed>& cons) {
+        conPair_.assign(cons.size(), -1);
+        std::size_t i = 0, objectAt = 0; // the first conclusion not below the pair, its object
+        for (std::size_t id = 0; id < pairKey_.size(); ++id) {
+            const std::uint64_t key = pairKey_[id];
+            while (objectAt < cons.size() && cons[objectAt].key >> 32 < key >> 32)
+                ++objectAt;
+            if (objectAt < cons.size() && cons[objectAt].key >> 32 == key >> 32)
+                pairFlags_[id] |= kObjectConcluded;
+            while (i < cons.size() && cons[i].key < key)
+                ++i;
+            for (; i < cons.size() && cons[i].key == key; ++i) {
+                pairFlags_[id] |= kConcluded;
+                conPair_[cons[i].item] = static_cast<std::int32_t>(id);
+            }
+        }
+    }
+
+    // Each object's concluded values, each once, in the order the rules first conclude them.
+    void ListConcludedValues(const kb::BigVector<Keyed>& cons) {
+        std::vector<bool> first(cons.size(), false);
+        for (std::size_t i = 0; i < cons.size(); ++i)
+            if (i == 0 || cons[i].key != cons[i - 1].key) first[cons[i].item] = true;
+        std::size_t at = 0;
+        for (std::int32_t r = 1; r <= kb::RuleCount(); ++r)
+            for (const kb::Con& c : kb::Rules(r).Cons)
+                if (first[at++]) Use(c.ObjName).values.push_back(c.Value);
+    }
+
+    // For each rule, the first rule before it with the same name (0: none), found by sorting
+    // the rules by a hash of their names, a hit confirmed by comparing the names.
+    void FindSameNames() {
+        sameName_.assign(static_cast<std::size_t>(kb::RuleCount()) + 1, 0);
+        kb::BigVector<Keyed> byName;
+        byName.reserve(static_cast<std::size_t>(kb::RuleCount()));
+        for (std::int32_t r = 1; r <= kb::RuleCount(); ++r)
+            byName.push_back({std::hash<std::string_view>()(kb::Rules(r).Name),
+                              static_cast<std::uint32_t>(r), 0});
+        SortByKey(byName);
+        for (std::size_t i = 1, first = 0; i < byName.size(); ++i) {
+            if (byName[i].key != byName[first].key) {
+                first = i;
+                continue;
+            }
+            const auto r = static_cast<std::int32_t>(byName[i].item);
+            const auto other = static_cast<std::int32_t>(byName[first].item);
+            if (kb::Rules(other).Name == kb::Rules(r).Name) sameName_[r] = other;
+        }
+    }
+
+    enum : std::uint8_t { kConcluded = 1, kObjectConcluded = 2 }; // of a premise pair
+
+    // What a value's text holds that a save and a load would change, found once per value.
+    enum : std::uint8_t {
+        kSeen = 1,
+        kBreak = 2,    // a line end or the end-of-file byte
+        kAnd = 4,      // " и"
+        kEndBlank = 8, // a trailing blank
+        kComma = 16,
+        kDot = 32,
+    };
+    std::uint8_t TextFlags(kb::Name value) {
+        std::uint8_t& f = textFlags_[value.id()];
+        if (f == 0) {
+            const std::string& v = value.str();
+            f = kSeen | (HasBreak(v) ? kBreak : 0) | (Contains(v, " и"_w) ? kAnd : 0) |
+                (v.ends_with(' ') ? kEndBlank : 0) | (Contains(v, ",") ? kComma : 0) |
+                (Contains(v, ".") ? kDot : 0);
+        }
+        return f;
     }
 
     void CheckRule(std::int32_t r) {
@@ -220,9 +339,7 @@ class Checker {
                        ": после сохранения и загрузки имя прочтётся иначе. Уберите этот знак из "
                        "имени."_w;
             });
-        // Names are found by a hash of their text, a hit confirmed by comparing the texts.
-        const std::int32_t other = ruleNames_.Insert(std::hash<std::string_view>()(rule.Name), r);
-        if (other != r && kb::Rules(other).Name == rule.Name)
+        if (const std::int32_t other = sameName_[r])
             AtRule(Severity::Warning, r, [=, this] {
                 return "то же имя "_w + RuleRef(r) + " носит и "_w + RuleRef(other, true) +
                        ": правила с одним именем не различить при правке и удалении. Дайте "
@@ -233,7 +350,7 @@ class Checker {
         for (std::int32_t k = 1; k <= rule.ConCount(); ++k)
             CheckConclusionTexts(r, k);
         for (std::int32_t j = 1; j <= rule.PremCount(); ++j)
-            CheckPremiseValue(r, j);
+            CheckPremiseValue(r, j, premStart_[r] + j - 1);
     }
 
     static std::string Line(kb::Name obj, kb::Name value) { return obj.str() + "=" + value.str(); }
@@ -241,13 +358,13 @@ class Checker {
     void CheckPremiseTexts(std::int32_t r, std::int32_t j) {
         const kb::Rule& rule = kb::Rules(r);
         const kb::Prem& p = rule.Prems[j - 1];
-        const std::string& v = p.Value.str();
+        const std::uint8_t text = TextFlags(p.Value);
         const std::string* why = nullptr;
-        if (HasBreak(v))
+        if (text & kBreak)
             why = &" содержит перевод строки или знак конца файла"_w;
-        else if (Contains(v, " и"_w))
+        else if (text & kAnd)
             why = &" содержит « и», на котором посылка оборвётся"_w;
-        else if (j == rule.PremCount() && v.ends_with(' '))
+        else if (j == rule.PremCount() && (text & kEndBlank))
             why = &" кончается пробелом, который пропадёт"_w;
         if (why)
             AtPremise(Severity::Warning, r, j, [=, obj = p.ObjName, value = p.Value] {
@@ -262,10 +379,10 @@ class Checker {
     void CheckConclusionTexts(std::int32_t r, std::int32_t k) {
         const kb::Rule& rule = kb::Rules(r);
         const kb::Con& c = rule.Cons[k - 1];
-        const std::string& v = c.Value.str();
-        const std::string* sign = HasBreak(v) ? &"перевод строки или знак конца файла"_w
-                                  : Contains(v, ",") ? &"«,»"_w
-                                  : Contains(v, ".") && k < rule.ConCount()
+        const std::uint8_t text = TextFlags(c.Value);
+        const std::string* sign = text & kBreak   ? &"перевод строки или знак конца файла"_w
+                                  : text & kComma ? &"«,»"_w
+                                  : text & kDot && k < rule.ConCount()
                                       ? &"«.», а заключение не последнее"_w
                                       : nullptr;
         if (sign)
@@ -279,11 +396,10 @@ class Checker {
 
     // A premise about an object only rules conclude, with a value no rule concludes and no
     // fact gives, never holds.
-    void CheckPremiseValue(std::int32_t r, std::int32_t j) {
+    void CheckPremiseValue(std::int32_t r, std::int32_t j, std::int32_t premise) {
+        const std::uint8_t f = pairFlags_[static_cast<std::size_t>(premPair_[premise])];
+        if (!(f & kObjectConcluded) || (f & kConcluded)) return;
         const kb::Prem& p = kb::Rules(r).Prems[j - 1];
-        const NameUse& u = uses_[p.ObjName.id()];
-        if (u.concludedBy == 0 || concluded_.Find(Pair(p.ObjName, p.Value)) != FlatMap::kNone)
-            return;
         const std::int32_t i = kb::ObjOf(p.ObjName);
         if (i > 0 && (!kb::Objs(i).Question.empty() || kb::FindValIn(i, p.Value) > 0)) return;
         AtPremise(Severity::Warning, r, j, [this, obj = p.ObjName, value = p.Value] {
@@ -291,7 +407,7 @@ class Checker {
                                " никогда не выполнится: ни одно правило не даёт объекту "_w +
                                Quoted(obj.str()) + " значение "_w + Quoted(value.str()) +
                                ", и такого факта нет."_w;
-            if (const kb::Name* near = Nearest(value.str(), uses_[obj.id()].values))
+            if (const kb::Name* near = Nearest(value.str(), UseOf(obj).values))
                 return text + " Возможно, имелось в виду "_w + Quoted(near->str()) + "."_w;
             return text + " Исправьте значение или добавьте правило."_w;
         });
@@ -300,13 +416,12 @@ class Checker {
     // ---- rules compared with rules ----
 
     // The sorted set of a rule's premises (or conclusions), as object-value pairs.
-    template <class Items> static std::vector<std::uint64_t> SetOf(const Items& items) {
-        std::vector<std::uint64_t> set;
+    template <class Items> static void SetOf(const Items& items, std::vector<std::uint64_t>& set) {
+        set.clear();
         for (const auto& x : items)
             set.push_back(Pair(x.ObjName, x.Value));
         std::sort(set.begin(), set.end());
         set.erase(std::unique(set.begin(), set.end()), set.end());
-        return set;
     }
     // A hash of the members of set that mask selects (a set of more than 32 members is taken
     // whole).
@@ -321,47 +436,79 @@ class Checker {
 
     // Identical rules (the same premises and conclusions, certainties aside) and rules whose
     // premises include all of another's with the same conclusions: when the larger one fires,
-    // the smaller fires too, and the conclusion is reinforced twice. Rules are found by a hash
-    // of (conclusions, premises); a hit is confirmed by comparing the sets.
+    // the smaller fires too, and the conclusion is reinforced twice. Only rules that share their
+    // conclusions with another can be either, so the rules are grouped by a hash of their
+    // conclusions (by sorting) and a rule alone in its group is passed over; inside a group,
+    // rules are found by a hash of (conclusions, premises), a hit confirmed by comparing the
+    // sets. The findings are made in rule order, those about repeats first.
     void CheckRepeatedRules() {
-        FlatMap bySets; // hash of (conclusions, premises) -> the first rule with them
-        FlatMap fewest; // hash of conclusions -> the fewest premises of a rule with them
-        bySets.Reserve(static_cast<std::size_t>(kb::RuleCount()));
-        fewest.Reserve(static_cast<std::size_t>(kb::RuleCount()));
-        std::vector<std::uint64_t> conHash(static_cast<std::size_t>(kb::RuleCount()) + 1);
-        for (std::int32_t r = 1; r <= kb::RuleCount(); ++r) {
-            const kb::Rule& rule = kb::Rules(r);
-            if (rule.Cons.empty()) continue;
-            conHash[r] = HashOf(1, SetOf(rule.Cons));
-            const std::vector<std::uint64_t> prems = SetOf(rule.Prems);
-            const auto n = static_cast<std::int32_t>(prems.size());
-            if (const std::int32_t f = fewest.Find(conHash[r]); f == FlatMap::kNone || n < f)
-                fewest.Set(conHash[r], n);
-            const std::int32_t first = bySets.Insert(HashOf(conHash[r], prems), r);
-            if (first != r && SameSets(first, r, prems))
-                AtRule(Severity::Warning, r, [=, this] {
-                    return RuleRef(r) + " повторяет "_w + RuleRef(first, true) +
-                           " (те же посылки и заключения): сработают оба, и уверенность "
-                           "заключения усилится дважды. Удалите одно из них."_w;
-                });
-        }
+        kb::BigVector<Keyed> byCons;
+        std::vector<std::uint64_t> set;
         for (std::int32_t r = 1; r <= kb::RuleCount(); ++r)
-            if (!kb::Rules(r).Cons.empty())
-                CheckIncludes(r, conHash[r], fewest.Find(conHash[r]), bySets);
+            if (!kb::Rules(r).Cons.empty()) {
+                SetOf(kb::Rules(r).Cons, set);
+                byCons.push_back({HashOf(1, set), static_cast<std::uint32_t>(r), 0});
+            }
+        SortByKey(byCons);
+        FlatMap bySets; // hash of (conclusions, premises) -> the first rule with them
+        std::vector<std::pair<std::int32_t, std::int32_t>> repeats, includes; // rule, other
+        for (std::size_t from = 0, to = 0; from < byCons.size(); from = to) {
+            while (to < byCons.size() && byCons[to].key == byCons[from].key)
+                ++to;
+            if (to - from > 1) CompareGroup(byCons, from, to, bySets, repeats, includes);
+        }
+        std::sort(repeats.begin(), repeats.end());
+        std::sort(includes.begin(), includes.end());
+        for (const auto& [r, first] : repeats)
+            AtRule(Severity::Warning, r, [=, this] {
+                return RuleRef(r) + " повторяет "_w + RuleRef(first, true) +
+                       " (те же посылки и заключения): сработают оба, и уверенность "
+                       "заключения усилится дважды. Удалите одно из них."_w;
+            });
+        for (const auto& [r, other] : includes)
+            ReportIncluded(r, other);
     }
 
-    bool SameSets(std::int32_t other, std::int32_t r, const std::vector<std::uint64_t>& prems) {
-        return SetOf(kb::Rules(other).Prems) == prems &&
-               SetOf(kb::Rules(other).Cons) == SetOf(kb::Rules(r).Cons);
+    // The rules byCons[from..to), whose conclusions have one hash, in rule order.
+    void CompareGroup(const kb::BigVector<Keyed>& byCons, std::size_t from, std::size_t to,
+                      FlatMap& bySets, std::vector<std::pair<std::int32_t, std::int32_t>>& repeats,
+                      std::vector<std::pair<std::int32_t, std::int32_t>>& includes) {
+        const std::uint64_t conHash = byCons[from].key;
+        std::int32_t fewest = -1; // the fewest premises of a rule in the group
+        std::vector<std::uint64_t> prems;
+        for (std::size_t i = from; i < to; ++i) {
+            const auto r = static_cast<std::int32_t>(byCons[i].item);
+            SetOf(kb::Rules(r).Prems, prems);
+            const auto n = static_cast<std::int32_t>(prems.size());
+            if (fewest < 0 || n < fewest) fewest = n;
+            const std::int32_t first = bySets.Insert(HashOf(conHash, prems), r);
+            if (first != r && SameSets(first, r, prems)) repeats.emplace_back(r, first);
+        }
+        for (std::size_t i = from; i < to; ++i) {
+            const auto r = static_cast<std::int32_t>(byCons[i].item);
+            if (const std::int32_t other = FindIncluded(r, conHash, fewest, bySets))
+                includes.emplace_back(r, other);
+        }
     }
 
-    // Looks for a rule with the same conclusions whose premises are a proper subset of rule
-    // r's; only subsets at least as large as the fewest premises of such a rule are tried.
-    void CheckIncludes(std::int32_t r, std::uint64_t conHash, std::int32_t fewest,
-                       const FlatMap& bySets) {
+    static bool SameSets(std::int32_t other, std::int32_t r,
+                         const std::vector<std::uint64_t>& prems) {
+        std::vector<std::uint64_t> a, b;
+        SetOf(kb::Rules(other).Prems, a);
+        if (a != prems) return false;
+        SetOf(kb::Rules(other).Cons, a);
+        SetOf(kb::Rules(r).Cons, b);
+        return a == b;
+    }
+
+    // A rule with the same conclusions whose premises are a proper subset of rule r's (0:
+    // none); only subsets at least as large as the fewest premises of such a rule are tried.
+    static std::int32_t FindIncluded(std::int32_t r, std::uint64_t conHash, std::int32_t fewest,
+                                     const FlatMap& bySets) {
         const std::size_t n = kb::Rules(r).Prems.size();
-        if (n == 0 || static_cast<std::size_t>(fewest) >= n) return;
-        const std::vector<std::uint64_t> prems = SetOf(kb::Rules(r).Prems);
+        if (n == 0 || static_cast<std::size_t>(fewest) >= n) return 0;
+        std::vector<std::uint64_t> prems;
+        SetOf(kb::Rules(r).Prems, prems);
         // Every proper subset for a rule of up to 10 premises; past that, those one premise
         // short (a rule of many premises would otherwise cost too much).
         std::vector<std::uint32_t> masks;
@@ -377,11 +524,9 @@ class Checker {
             std::vector<std::uint64_t> subset;
             for (std::size_t i = 0; i < prems.size(); ++i)
                 if (m >> i & 1) subset.push_back(prems[i]);
-            if (!SameSets(other, r, subset)) continue;
-            ReportIncluded(r, other);
-            return;
+            if (SameSets(other, r, subset)) return other;
         }
-        if (prems.size() > 10) CheckOneShort(r, conHash, prems, bySets);
+        return prems.size() > 10 ? FindOneShort(r, conHash, prems, bySets) : 0;
     }
 
     void ReportIncluded(std::int32_t r, std::int32_t other) {
@@ -393,16 +538,16 @@ class Checker {
         });
     }
 
-    void CheckOneShort(std::int32_t r, std::uint64_t conHash,
-                       const std::vector<std::uint64_t>& prems, const FlatMap& bySets) {
+    static std::int32_t FindOneShort(std::int32_t r, std::uint64_t conHash,
+                                     const std::vector<std::uint64_t>& prems,
+                                     const FlatMap& bySets) {
         for (std::size_t skip = 0; skip < prems.size(); ++skip) {
             std::vector<std::uint64_t> subset = prems;
             subset.erase(subset.begin() + static_cast<std::ptrdiff_t>(skip));
             const std::int32_t other = bySets.Find(HashOf(conHash, subset));
-            if (other == FlatMap::kNone || !SameSets(other, r, subset)) continue;
-            ReportIncluded(r, other);
-            return;
+            if (other != FlatMap::kNone && SameSets(other, r, subset)) return other;
         }
+        return 0;
     }
 
     // ---- cycles ----
@@ -411,7 +556,7 @@ class Checker {
     // labelled with the rule. Strongly connected parts are found without recursion (Tarjan's
     // algorithm on an explicit stack), so a chain of a million rules is no trouble.
     void CheckCycles() {
-        const std::size_t count = uses_.size();
+        const std::size_t count = useOf_.size();
         std::vector<std::uint32_t> from(count + 1, 0);
         auto forEachEdge = [&](auto&& f) {
             for (std::int32_t r = 1; r <= kb::RuleCount(); ++r) {
@@ -438,7 +583,7 @@ class Checker {
     }
 
     void FindStrongParts() {
-        const std::uint32_t count = static_cast<std::uint32_t>(uses_.size());
+        const auto count = static_cast<std::uint32_t>(useOf_.size());
         constexpr std::uint32_t kUnseen = 0xFFFFFFFF;
         std::vector<std::uint32_t> index(count, kUnseen), low(count, 0), edge(count, 0);
         std::vector<bool> onStack(count, false);
@@ -516,14 +661,15 @@ class Checker {
             edges.push_back(cameBy[at]);
         std::reverse(edges.begin(), edges.end());
         constexpr std::size_t kShown = 12;
-        std::string chain = Quoted(uses_[v].name.str()), rules;
+        const kb::Name name = UseById(v).name;
+        std::string chain = Quoted(name.str()), rules;
         for (std::size_t k = 0; k < edges.size(); ++k) {
             if (k == kShown) {
                 chain += " -> …"_w;
                 rules += ", …"_w;
                 break;
             }
-            chain += " -> "_w + Quoted(uses_[edgesTo_[edges[k]]].name.str());
+            chain += " -> "_w + Quoted(UseById(edgesTo_[edges[k]]).name.str());
             rules += (k ? ", "_w : std::string()) + RuleRef(edgeRule_[edges[k]]);
         }
         std::string text =
@@ -532,7 +678,7 @@ class Checker {
             chain + " ("_w + rules +
             "). Когда поиск доходит до объекта, который уже ищется, его значения "
             "ещё нет, и посылка не выполняется. Разорвите круг."_w;
-        Add(Severity::Warning, RulePlace(edgeRule_[edges[0]]), edgeRule_[edges[0]], &uses_[v].name,
+        Add(Severity::Warning, RulePlace(edgeRule_[edges[0]]), edgeRule_[edges[0]], &name,
             [text = std::move(text)] { return text; });
     }
 
@@ -543,68 +689,71 @@ class Checker {
     // with a fact runs no rules, and one on a cycle may be met while its own search is under
     // way; neither is concluded this way. Each premise is counted down once: linear.
     void FindSurelyConcluded() {
-        sure_.assign(uses_.size(), false);
-        FlatMap pairIds; // premise pair -> its number
-        pairIds.Reserve(static_cast<std::size_t>(kb::RuleCount()));
-        std::vector<std::uint32_t> from;
-        std::vector<std::int32_t> premIds; // of every premise in turn
+        sure_.assign(useOf_.size(), false);
         std::vector<std::int32_t> pending(static_cast<std::size_t>(kb::RuleCount()) + 1, 0);
-        for (std::int32_t r = 1; r <= kb::RuleCount(); ++r)
-            for (const kb::Prem& p : kb::Rules(r).Prems) {
-                const auto next = static_cast<std::int32_t>(from.size());
-                const std::int32_t id = pairIds.Insert(Pair(p.ObjName, p.Value), next);
-                if (id == next) from.push_back(0);
-                ++from[static_cast<std::size_t>(id)];
-                premIds.push_back(id);
-                ++pending[r];
-            }
-        // Rules by premise pair, each occurrence once: rules byPair[from[i]..from[i + 1]).
-        std::uint32_t total = 0;
-        for (std::uint32_t& n : from)
-            total += std::exchange(n, total);
-        from.push_back(total);
-        std::vector<std::int32_t> byPair(total);
-        std::vector<std::uint32_t> fill(from.begin(), from.end() - 1);
-        std::size_t occurrence = 0;
-        for (std::int32_t r = 1; r <= kb::RuleCount(); ++r)
-            for (std::size_t j = 0; j < kb::Rules(r).Prems.size(); ++j)
-                byPair[fill[static_cast<std::size_t>(premIds[occurrence++])]++] = r;
-
+        std::vector<std::int32_t> firing;
+        for (std::int32_t r = 1; r <= kb::RuleCount(); ++r) {
+            pending[r] = premStart_[r + 1] - premStart_[r];
+            if (pending[r] == 0) firing.push_back(r);
+        }
         // Premise pairs that hold, to be counted down once each (a pair no rule tests is of
         // no further use).
         std::vector<std::int32_t> held;
-        std::vector<bool> holds(from.size(), false);
-        auto hold = [&](kb::Name obj, kb::Name value) {
-            const std::int32_t id = pairIds.Find(Pair(obj, value));
-            if (id == FlatMap::kNone || holds[id]) return;
+        std::vector<bool> holds(pairKey_.size(), false);
+        auto hold = [&](std::int32_t id) {
+            if (id < 0 || holds[id]) return;
             holds[id] = true;
             held.push_back(id);
         };
-        std::vector<std::int32_t> firing;
-        for (std::int32_t r = 1; r <= kb::RuleCount(); ++r)
-            if (pending[r] == 0) firing.push_back(r);
-        for (std::int32_t i = 1; i <= kb::ObjCount(); ++i)
-            for (const kb::Val& v : kb::Objs(i).Vals)
-                hold(NameOf(i), v.Value);
+        HoldFacts(hold);
         while (!held.empty() || !firing.empty()) {
             if (!firing.empty()) {
                 const std::int32_t r = firing.back();
                 firing.pop_back();
-                for (const kb::Con& c : kb::Rules(r).Cons)
-                    if (RunsItsRules(c.ObjName)) {
-                        sure_[c.ObjName.id()] = true;
-                        hold(c.ObjName, c.Value);
+                const kb::Rule& rule = kb::Rules(r);
+                for (std::size_t k = 0; k < rule.Cons.size(); ++k)
+                    if (RunsItsRules(rule.Cons[k].ObjName)) {
+                        sure_[rule.Cons[k].ObjName.id()] = true;
+                        hold(conPair_[static_cast<std::size_t>(conStart_[r]) + k]);
                     }
                 continue;
             }
             const std::int32_t id = held.back();
             held.pop_back();
-            for (std::uint32_t k = from[id]; k < from[id + 1]; ++k)
-                if (--pending[byPair[k]] == 0) firing.push_back(byPair[k]);
+            for (std::uint32_t k = pairFrom_[id]; k < pairFrom_[id + 1]; ++k)
+                if (--pending[byPair_[k]] == 0) firing.push_back(byPair_[k]);
         }
     }
 
-    static kb::Name NameOf(std::int32_t objIndex) {
+    // Hands hold the number of each premise pair a fact gives, found by sorting the facts.
+    template <class Hold> void HoldFacts(Hold&& hold) {
+        kb::BigVector<Keyed> facts;
+        for (std::int32_t i = 1; i <= kb::ObjCount(); ++i)
+            if (kb::Objs(i).ValCount() > 0) {
+                const kb::Name n = NameOf(i);
+                for (const kb::Val& v : kb::Objs(i).Vals)
+                    facts.push_back({Pair(n, v.Value), 0, 0});
+            }
+        SortByKey(facts);
+        std::size_t id = 0;
+        for (const Keyed& f : facts) {
+            while (id < pairKey_.size() && pairKey_[id] < f.key)
+                ++id;
+            if (id < pairKey_.size() && pairKey_[id] == f.key)
+                hold(static_cast<std::int32_t>(id));
+        }
+    }
+
+    // The names of the objects the rules use, by object index.
+    void NameObjects() {
+        objName_.assign(static_cast<std::size_t>(kb::ObjCount()) + 1, kb::Name());
+        for (const NameUse& u : uses_)
+            if (const std::int32_t i = kb::ObjOf(u.name); i > 0) objName_[i] = u.name;
+    }
+
+    kb::Name NameOf(std::int32_t objIndex) const {
+        const kb::Name known = objName_[objIndex];
+        if (!known.empty() || kb::Objs(objIndex).Name.empty()) return known;
         kb::Name n;
         kb::Name::Find(kb::Objs(objIndex).Name, n); // every object is named by a Name
         return n;
@@ -707,8 +856,7 @@ class Checker {
         for (std::int32_t i = 1; i <= kb::ObjCount(); ++i) {
             const kb::Obj& o = kb::Objs(i);
             const kb::Name n = NameOf(i);
-            const bool used =
-                n.id() < uses_.size() && (uses_[n.id()].concludedBy || uses_[n.id()].testedBy);
+            const bool used = IsUsed(n);
             CheckFactTexts(o, n);
             if (used) continue;
             if (HasBreak(o.Name) || Contains(o.Name, "="))
@@ -736,7 +884,7 @@ class Checker {
 
     void CheckFactTexts(const kb::Obj& o, kb::Name n) {
         for (const kb::Val& v : o.Vals)
-            if (Contains(v.Value.str(), ",") || HasBreak(v.Value.str()))
+            if (TextFlags(v.Value) & (kComma | kBreak))
                 AtObject(Severity::Warning, FactPlace(n, v.Value), n, [n, value = v.Value] {
                     return "значение факта "_w + Quoted(Line(n, value)) +
                            " содержит «,», перевод строки или знак конца файла: сохранённый "
@@ -803,13 +951,22 @@ class Checker {
     }
 
     const SourceMap* sources_;
-    std::vector<NameUse> uses_;   // by name number
-    std::vector<kb::Name> names_; // the names the rules use, in order of first use
-    FlatMap concluded_;           // object-value pairs some rule concludes -> the first such rule
-    FlatMap ruleNames_;           // hash of a rule's name -> the first rule of that name
+    std::vector<NameUse> uses_;        // the names the rules use, in order of first use
+    std::vector<std::int32_t> useOf_;  // by name number: 1 + its place in uses_, 0: unused
+    std::vector<kb::Name> objName_;    // by object index: its name, when the rules use it
+    std::vector<std::uint8_t> textFlags_; // by name number: TextFlags, 0 until asked
+    std::vector<std::int32_t> sameName_;  // by rule: the first rule before it of that name
+    // Premises and conclusions in rule order: rule r's are [premStart_[r], premStart_[r + 1]).
+    std::vector<std::int32_t> premStart_, conStart_;
+    std::vector<std::int32_t> premPair_;  // by premise: the number of its pair
+    std::vector<std::int32_t> conPair_;   // by conclusion: the number of its pair, -1: none
+    std::vector<std::uint64_t> pairKey_;  // by pair number: the pair (ascending)
+    std::vector<std::uint8_t> pairFlags_; // by pair number: kConcluded, kObjectConcluded
+    std::vector<std::uint32_t> pairFrom_; // by pair number: where its rules begin in byPair_
+    std::vector<std::int32_t> byPair_;    // the rules that test each pair
     std::vector<std::uint32_t> edgesFrom_, edgesTo_, part_;
     std::vector<std::uint32_t> cyclicParts_; // the parts that hold a cycle, ascending
-    std::vector<bool> sure_;                 // by name number: some rule surely fires for it
+    std::vector<bool> sure_;                 // by name number: some rule surely concludes it
     std::vector<std::int32_t> edgeRule_;
     std::vector<std::int32_t> ranks_; // by file index
     std::vector<Pending> pending_;
