@@ -212,8 +212,7 @@ class Checker {
                     u.testedBy = r;
                     u.premiseJ = j;
                 }
-                prems.push_back({Pair(p.ObjName, p.Value),
-                                 static_cast<std::uint32_t>(prems.size()),
+                prems.push_back({Pair(p.ObjName, p.Value), static_cast<std::uint32_t>(prems.size()),
                                  static_cast<std::uint32_t>(r)});
             }
         }
@@ -380,7 +379,7 @@ class Checker {
         const kb::Rule& rule = kb::Rules(r);
         const kb::Con& c = rule.Cons[k - 1];
         const std::uint8_t text = TextFlags(c.Value);
-        const std::string* sign = text & kBreak   ? &"перевод строки или знак конца файла"_w
+        const std::string* sign = text & kBreak ? &"перевод строки или знак конца файла"_w
                                   : text & kComma ? &"«,»"_w
                                   : text & kDot && k < rule.ConCount()
                                       ? &"«.», а заключение не последнее"_w
@@ -739,8 +738,7 @@ class Checker {
         for (const Keyed& f : facts) {
             while (id < pairKey_.size() && pairKey_[id] < f.key)
                 ++id;
-            if (id < pairKey_.size() && pairKey_[id] == f.key)
-                hold(static_cast<std::int32_t>(id));
+            if (id < pairKey_.size() && pairKey_[id] == f.key) hold(static_cast<std::int32_t>(id));
         }
     }
 
@@ -951,9 +949,9 @@ class Checker {
     }
 
     const SourceMap* sources_;
-    std::vector<NameUse> uses_;        // the names the rules use, in order of first use
-    std::vector<std::int32_t> useOf_;  // by name number: 1 + its place in uses_, 0: unused
-    std::vector<kb::Name> objName_;    // by object index: its name, when the rules use it
+    std::vector<NameUse> uses_;           // the names the rules use, in order of first use
+    std::vector<std::int32_t> useOf_;     // by name number: 1 + its place in uses_, 0: unused
+    std::vector<kb::Name> objName_;       // by object index: its name, when the rules use it
     std::vector<std::uint8_t> textFlags_; // by name number: TextFlags, 0 until asked
     std::vector<std::int32_t> sameName_;  // by rule: the first rule before it of that name
     // Premises and conclusions in rule order: rule r's are [premStart_[r], premStart_[r + 1]).
