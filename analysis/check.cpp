@@ -458,12 +458,13 @@ class Checker {
         }
         std::sort(repeats.begin(), repeats.end());
         std::sort(includes.begin(), includes.end());
-        for (const auto& [r, first] : repeats)
-            AtRule(Severity::Warning, r, [=, this] {
-                return RuleRef(r) + " повторяет "_w + RuleRef(first, true) +
-                       " (те же посылки и заключения): сработают оба, и уверенность "
-                       "заключения усилится дважды. Удалите одно из них."_w;
-            });
+        for (const std::pair<std::int32_t, std::int32_t>& repeat : repeats)
+            AtRule(Severity::Warning, repeat.first,
+                   [r = repeat.first, first = repeat.second, this] {
+                       return RuleRef(r) + " повторяет "_w + RuleRef(first, true) +
+                              " (те же посылки и заключения): сработают оба, и уверенность "
+                              "заключения усилится дважды. Удалите одно из них."_w;
+                   });
         for (const auto& [r, other] : includes)
             ReportIncluded(r, other);
     }
