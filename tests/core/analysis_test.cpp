@@ -12,6 +12,9 @@
 #include "files/rulesfile.h"
 
 #include <algorithm>
+#include <map>
+#include <random>
+#include <set>
 
 using namespace kb;
 using kbtest::W;
@@ -223,6 +226,152 @@ TEST_F(Analysis, NothingFalseAndNoDeepStack) {
     const auto cycles = Containing(analysis::CheckBase(nullptr), "круг");
     ASSERT_EQ(cycles.size(), 1u);
     EXPECT_NE(cycles[0].text.find("…"_w), std::string::npos); // the chain is cut short
+}
+
+// The checker's indexes (premise pairs numbered by sorting, rules grouped by their conclusions,
+// what surely holds counted down) against a plain reading of what the findings mean, on many
+// small random bases: the same rules repeat, include, test values that never hold, and the same
+// objects lack a question.
+TEST_F(Analysis, IndexedFindingsMatchAPlainReading) {
+    using Pairs = std::set<std::pair<std::string, std::string>>;
+    struct Plain {
+        Pairs prems, cons;
+    };
+    std::mt19937 random(20261217);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    for (int round = 0; round < 400; ++round) {
+        kbtest::ResetKnowledgeBase();
+        const int objects = 2 + pick(5), ruleCount = 1 + pick(25);
+        auto obj = [&] { return "o" + std::to_string(pick(objects)); };
+        auto val = [&] { return std::string(1, static_cast<char>('a' + pick(3))); };
+        std::vector<Plain> rules(1); // rule r is rules[r]
+        for (int r = 1; r <= ruleCount; ++r) {
+            std::vector<std::pair<std::string, std::string>> prems;
+            std::vector<kbtest::C> cons;
+            for (int j = pick(4); j > 0; --j)
+                prems.emplace_back(obj(), val());
+            for (int k = pick(3); k > 0; --k)
+                cons.push_back({obj(), val(), 100});
+            AddRule(std::to_string(r), prems, cons);
+            rules.push_back({{prems.begin(), prems.end()}, {}});
+            for (const auto& c : cons)
+                rules.back().cons.emplace(c.obj, c.value);
+        }
+        std::map<std::string, std::string> facts; // object -> its one value
+        for (int f = pick(3); f > 0; --f) {
+            const std::string o = obj(), v = val();
+            if (facts.try_emplace(o, v).second) AddFact(Name(o), Name(v), 100);
+        }
+        std::set<std::string> asked;
+        for (int q = pick(3); q > 0; --q) {
+            const std::string o = obj();
+            asked.insert(o);
+            SetQuestion(Name(o), "?");
+        }
+
+        // What a plain reading says.
+        std::set<std::string> concluded, always;
+        Pairs concludedPairs;
+        std::map<std::string, std::set<std::string>> needs; // object -> objects its rules test
+        for (std::size_t r = 1; r < rules.size(); ++r)
+            for (const auto& [o, v] : rules[r].cons) {
+                concluded.insert(o);
+                concludedPairs.emplace(o, v);
+                if (rules[r].prems.empty()) always.insert(o);
+                for (const auto& p : rules[r].prems)
+                    needs[o].insert(p.first);
+            }
+        auto onCycle = [&](const std::string& start) {
+            std::set<std::string> seen;
+            std::vector<std::string> stack(needs[start].begin(), needs[start].end());
+            while (!stack.empty()) {
+                const std::string at = stack.back();
+                stack.pop_back();
+                if (at == start) return true;
+                if (seen.insert(at).second)
+                    stack.insert(stack.end(), needs[at].begin(), needs[at].end());
+            }
+            return false;
+        };
+        Pairs holds(facts.begin(), facts.end());
+        std::set<std::string> sure;
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (std::size_t r = 1; r < rules.size(); ++r)
+                if (std::includes(holds.begin(), holds.end(), rules[r].prems.begin(),
+                                  rules[r].prems.end()))
+                    for (const auto& c : rules[r].cons)
+                        if (!facts.contains(c.first) && !onCycle(c.first)) {
+                            sure.insert(c.first);
+                            grew |= holds.insert(c).second;
+                        }
+        }
+        std::multiset<std::string> never, repeats, includes, noQuestion;
+        for (std::size_t r = 1; r < rules.size(); ++r) {
+            const Rule& rule = Rules(static_cast<std::int32_t>(r));
+            for (const Prem& p : rule.Prems)
+                if (concluded.contains(p.ObjName.str()) &&
+                    !concludedPairs.contains({p.ObjName.str(), p.Value.str()}) &&
+                    !asked.contains(p.ObjName.str()) &&
+                    !(facts.contains(p.ObjName.str()) && facts[p.ObjName.str()] == p.Value.str()))
+                    never.insert(std::to_string(r));
+            if (rules[r].cons.empty()) continue;
+            std::size_t fewest = 99;
+            for (std::size_t o = 1; o < rules.size(); ++o)
+                if (rules[o].cons == rules[r].cons)
+                    fewest = std::min(fewest, rules[o].prems.size());
+            auto firstWith = [&](const Pairs& prems) {
+                for (std::size_t o = 1; o < rules.size(); ++o)
+                    if (rules[o].cons == rules[r].cons && rules[o].prems == prems) return o;
+                return std::size_t{0};
+            };
+            if (const std::size_t first = firstWith(rules[r].prems); first < r)
+                repeats.insert(std::to_string(r) + "/" + std::to_string(first));
+            // Proper subsets, in the order of their bit masks over the pairs in key order.
+            std::vector<std::pair<std::string, std::string>> sorted(rules[r].prems.begin(),
+                                                                    rules[r].prems.end());
+            std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+                return std::pair(Name(a.first).id(), Name(a.second).id()) <
+                       std::pair(Name(b.first).id(), Name(b.second).id());
+            });
+            const std::size_t n = sorted.size();
+            for (std::uint32_t m = 1; n > 0 && m + 1 < (1u << n); ++m) {
+                Pairs subset;
+                for (std::size_t i = 0; i < n; ++i)
+                    if (m >> i & 1) subset.insert(sorted[i]);
+                if (subset.size() < fewest) continue;
+                if (const std::size_t other = firstWith(subset)) {
+                    includes.insert(std::to_string(r) + "/" + std::to_string(other));
+                    break;
+                }
+            }
+        }
+        for (const std::string& o : concluded)
+            if (!asked.contains(o) && !facts.contains(o) && !always.contains(o) &&
+                !sure.contains(o))
+                noQuestion.insert(o);
+
+        // What the checker says.
+        std::multiset<std::string> gotNever, gotRepeats, gotIncludes, gotNoQuestion;
+        auto named = [](const Finding& f) { // "rule/the other rule it names"
+            const std::string open = W("«правило"), close = W("»");
+            const std::size_t at = f.text.find(open, f.text.find(open) + 1) + open.size();
+            return std::to_string(f.rule) + "/" + f.text.substr(at, f.text.find(close, at) - at);
+        };
+        for (const Finding& f : analysis::CheckBase(nullptr)) {
+            if (f.text.find(W("никогда не выполнится")) != std::string::npos)
+                gotNever.insert(std::to_string(f.rule));
+            if (f.text.find(W(" повторяет ")) != std::string::npos) gotRepeats.insert(named(f));
+            if (f.text.find(W("включают все посылки")) != std::string::npos)
+                gotIncludes.insert(named(f));
+            if (f.text.find(W("вопроса для него нет")) != std::string::npos)
+                gotNoQuestion.insert(f.object);
+        }
+        ASSERT_EQ(gotNever, never) << "round " << round;
+        ASSERT_EQ(gotRepeats, repeats) << "round " << round;
+        ASSERT_EQ(gotIncludes, includes) << "round " << round;
+        ASSERT_EQ(gotNoQuestion, noQuestion) << "round " << round;
+    }
 }
 
 // Needs: in the order the search reaches the objects, each once; those with rules marked;
