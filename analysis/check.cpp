@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <bit>
 #include <functional>
+#include <span>
 #include <unordered_map>
 #include <utility>
 
@@ -68,7 +69,7 @@ bool OneEditApart(std::string_view a, std::string_view b) {
 
 // The value meant, most likely, by a premise value that nothing gives: one that differs only by
 // blanks, case or one character.
-const kb::Name* Nearest(std::string_view wanted, const std::vector<kb::Name>& values) {
+const kb::Name* Nearest(std::string_view wanted, std::span<const kb::Name> values) {
     constexpr std::size_t kLook = 1000; // enough for a hand-written base, bounded for any other
     const std::string folded = Folded(wanted);
     for (std::size_t k = 0; k < values.size() && k < kLook; ++k)
@@ -83,7 +84,9 @@ struct NameUse {
     std::int32_t concludedBy = 0, conclusionK = 0; // the first rule concluding about it
     std::int32_t testedBy = 0, premiseJ = 0;       // the first rule testing it
     bool alwaysConcluded = false;                  // some rule without premises concludes it
-    std::vector<kb::Name> values;                  // the values rules conclude, each once
+    std::uint32_t valuesFrom = 0, valuesTo = 0;    // the values rules conclude, each once:
+                                                   // in concludedValues_, in order of first
+                                                   // conclusion
 };
 
 class Checker {
@@ -161,17 +164,6 @@ class Checker {
 
     // ---- the rules ----
 
-    // The use of name n; the first call for a name adds it to uses_ (every call is followed by
-    // setting what the rule does with it).
-    NameUse& Use(kb::Name n) {
-        std::int32_t& at = useOf_[n.id()];
-        if (at == 0) {
-            uses_.push_back({});
-            uses_.back().name = n;
-            at = static_cast<std::int32_t>(uses_.size());
-        }
-        return uses_[static_cast<std::size_t>(at - 1)];
-    }
     const NameUse& UseOf(kb::Name n) const {
         return uses_[static_cast<std::size_t>(useOf_[n.id()] - 1)];
     }
@@ -194,27 +186,12 @@ class Checker {
             const kb::Rule& rule = kb::Rules(r);
             premStart_[r] = static_cast<std::int32_t>(prems.size());
             conStart_[r] = static_cast<std::int32_t>(cons.size());
-            for (std::int32_t k = 1; k <= rule.ConCount(); ++k) {
-                const kb::Con& c = rule.Cons[k - 1];
-                NameUse& u = Use(c.ObjName);
-                if (u.concludedBy == 0) {
-                    u.concludedBy = r;
-                    u.conclusionK = k;
-                }
-                if (rule.Prems.empty()) u.alwaysConcluded = true;
+            for (const kb::Con& c : rule.Cons)
                 cons.push_back({Pair(c.ObjName, c.Value), static_cast<std::uint32_t>(cons.size()),
                                 static_cast<std::uint32_t>(r)});
-            }
-            for (std::int32_t j = 1; j <= rule.PremCount(); ++j) {
-                const kb::Prem& p = rule.Prems[j - 1];
-                NameUse& u = Use(p.ObjName);
-                if (u.testedBy == 0) {
-                    u.testedBy = r;
-                    u.premiseJ = j;
-                }
+            for (const kb::Prem& p : rule.Prems)
                 prems.push_back({Pair(p.ObjName, p.Value), static_cast<std::uint32_t>(prems.size()),
                                  static_cast<std::uint32_t>(r)});
-            }
         }
         premStart_[rules + 1] = static_cast<std::int32_t>(prems.size());
         conStart_[rules + 1] = static_cast<std::int32_t>(cons.size());
@@ -222,7 +199,7 @@ class Checker {
         SortByKey(cons);
         NumberPairs(prems);
         MarkConcluded(cons);
-        ListConcludedValues(cons);
+        GatherUses(prems, cons);
     }
 
     // Numbers the premise pairs in key order; the rules that test each pair (each premise
@@ -262,15 +239,67 @@ class Checker {
         }
     }
 
-    // Each object's concluded values, each once, in the order the rules first conclude them.
-    void ListConcludedValues(const kb::BigVector<Keyed>& cons) {
-        std::vector<bool> first(cons.size(), false);
-        for (std::size_t i = 0; i < cons.size(); ++i)
-            if (i == 0 || cons[i].key != cons[i - 1].key) first[cons[i].item] = true;
-        std::size_t at = 0;
-        for (std::int32_t r = 1; r <= kb::RuleCount(); ++r)
-            for (const kb::Con& c : kb::Rules(r).Cons)
-                if (first[at++]) Use(c.ObjName).values.push_back(c.Value);
+    // What the rules do with each name, from the premises and conclusions sorted by pair
+    // (objects first): the first rule concluding it, the first testing it, its concluded values;
+    // the names then put in the order the rules first use them (a rule's conclusions before its
+    // premises).
+    void GatherUses(const kb::BigVector<Keyed>& prems, const kb::BigVector<Keyed>& cons) {
+        std::vector<NameUse> found;
+        kb::BigVector<Keyed> byFirstUse; // the place of the name's first use -> found
+        std::vector<std::pair<std::uint32_t, kb::Name>> values; // first conclusion, value
+        constexpr std::uint64_t kPast = ~0ull;
+        auto object = [](const kb::BigVector<Keyed>& v, std::size_t i) {
+            return i < v.size() ? v[i].key >> 32 : kPast;
+        };
+        for (std::size_t p = 0, c = 0; p < prems.size() || c < cons.size();) {
+            const std::uint64_t obj = std::min(object(prems, p), object(cons, c));
+            NameUse u;
+            u.name = kb::Name::FromId(static_cast<std::uint32_t>(obj));
+            std::uint64_t first = kPast;
+            if (object(cons, c) == obj) {
+                std::uint32_t firstCon = ~0u, r = 0; // the first conclusion, its rule
+                values.clear();
+                for (; object(cons, c) == obj; ++c) {
+                    const Keyed& k = cons[c];
+                    if (c == 0 || cons[c - 1].key != k.key)
+                        values.emplace_back(k.item,
+                                            kb::Name::FromId(static_cast<std::uint32_t>(k.key)));
+                    if (k.item < firstCon) {
+                        firstCon = k.item;
+                        r = k.owner;
+                    }
+                    if (premStart_[k.owner + 1] == premStart_[k.owner]) u.alwaysConcluded = true;
+                }
+                u.concludedBy = static_cast<std::int32_t>(r);
+                u.conclusionK = static_cast<std::int32_t>(firstCon) - conStart_[r] + 1;
+                first = firstCon + static_cast<std::uint64_t>(premStart_[r]);
+                std::sort(values.begin(), values.end(),
+                          [](const auto& a, const auto& b) { return a.first < b.first; });
+                u.valuesFrom = static_cast<std::uint32_t>(concludedValues_.size());
+                for (const auto& v : values)
+                    concludedValues_.push_back(v.second);
+                u.valuesTo = static_cast<std::uint32_t>(concludedValues_.size());
+            }
+            if (object(prems, p) == obj) {
+                std::uint32_t firstPrem = ~0u, r = 0; // the first premise, its rule
+                for (; object(prems, p) == obj; ++p)
+                    if (prems[p].item < firstPrem) {
+                        firstPrem = prems[p].item;
+                        r = prems[p].owner;
+                    }
+                u.testedBy = static_cast<std::int32_t>(r);
+                u.premiseJ = static_cast<std::int32_t>(firstPrem) - premStart_[r] + 1;
+                first = std::min(first, firstPrem + static_cast<std::uint64_t>(conStart_[r + 1]));
+            }
+            byFirstUse.push_back({first, static_cast<std::uint32_t>(found.size()), 0});
+            found.push_back(u);
+        }
+        SortByKey(byFirstUse);
+        uses_.reserve(found.size());
+        for (const Keyed& k : byFirstUse) {
+            uses_.push_back(found[k.item]);
+            useOf_[uses_.back().name.id()] = static_cast<std::int32_t>(uses_.size());
+        }
     }
 
     // For each rule, the first rule before it with the same name (0: none), found by sorting
@@ -406,7 +435,10 @@ class Checker {
                                " никогда не выполнится: ни одно правило не даёт объекту "_w +
                                Quoted(obj.str()) + " значение "_w + Quoted(value.str()) +
                                ", и такого факта нет."_w;
-            if (const kb::Name* near = Nearest(value.str(), UseOf(obj).values))
+            const NameUse& u = UseOf(obj);
+            if (const kb::Name* near =
+                    Nearest(value.str(), std::span<const kb::Name>(concludedValues_)
+                                             .subspan(u.valuesFrom, u.valuesTo - u.valuesFrom)))
                 return text + " Возможно, имелось в виду "_w + Quoted(near->str()) + "."_w;
             return text + " Исправьте значение или добавьте правило."_w;
         });
@@ -950,11 +982,12 @@ class Checker {
     }
 
     const SourceMap* sources_;
-    std::vector<NameUse> uses_;           // the names the rules use, in order of first use
-    std::vector<std::int32_t> useOf_;     // by name number: 1 + its place in uses_, 0: unused
-    std::vector<kb::Name> objName_;       // by object index: its name, when the rules use it
-    std::vector<std::uint8_t> textFlags_; // by name number: TextFlags, 0 until asked
-    std::vector<std::int32_t> sameName_;  // by rule: the first rule before it of that name
+    std::vector<NameUse> uses_;             // the names the rules use, in order of first use
+    std::vector<kb::Name> concludedValues_; // of each name, see NameUse
+    std::vector<std::int32_t> useOf_;       // by name number: 1 + its place in uses_, 0: unused
+    std::vector<kb::Name> objName_;         // by object index: its name, when the rules use it
+    std::vector<std::uint8_t> textFlags_;   // by name number: TextFlags, 0 until asked
+    std::vector<std::int32_t> sameName_;    // by rule: the first rule before it of that name
     // Premises and conclusions in rule order: rule r's are [premStart_[r], premStart_[r + 1]).
     std::vector<std::int32_t> premStart_, conStart_;
     std::vector<std::int32_t> premPair_;  // by premise: the number of its pair

@@ -37,6 +37,13 @@ class Name {
     static void Prefetch(std::string_view text);
     // How many distinct texts are known (ids are 0..Count() - 1).
     static std::uint32_t Count();
+    // The Name numbered id, for a caller that holds a number id() gave (as a key of its own
+    // index) and turns it back without looking the text up.
+    static Name FromId(std::uint32_t id) {
+        Name n;
+        n.id_ = id;
+        return n;
+    }
 
   private:
     std::uint32_t id_ = 0;
