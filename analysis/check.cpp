@@ -182,6 +182,10 @@ class Checker {
         premStart_.resize(static_cast<std::size_t>(rules) + 2);
         conStart_.resize(static_cast<std::size_t>(rules) + 2);
         kb::BigVector<Keyed> prems, cons;
+        // Room for the usual few premises and conclusions a rule has: what is not filled takes
+        // address space only.
+        prems.reserve(static_cast<std::size_t>(rules) * 4);
+        cons.reserve(static_cast<std::size_t>(rules) * 2);
         for (std::int32_t r = 1; r <= rules; ++r) {
             const kb::Rule& rule = kb::Rules(r);
             premStart_[r] = static_cast<std::int32_t>(prems.size());
@@ -474,6 +478,7 @@ class Checker {
     // sets. The findings are made in rule order, those about repeats first.
     void CheckRepeatedRules() {
         kb::BigVector<Keyed> byCons;
+        byCons.reserve(static_cast<std::size_t>(kb::RuleCount()));
         std::vector<std::uint64_t> set;
         for (std::int32_t r = 1; r <= kb::RuleCount(); ++r)
             if (!kb::Rules(r).Cons.empty()) {
@@ -481,7 +486,13 @@ class Checker {
                 byCons.push_back({HashOf(1, set), static_cast<std::uint32_t>(r), 0});
             }
         SortByKey(byCons);
+        std::size_t grouped = 0;
+        for (std::size_t i = 0; i < byCons.size(); ++i)
+            if ((i > 0 && byCons[i - 1].key == byCons[i].key) ||
+                (i + 1 < byCons.size() && byCons[i + 1].key == byCons[i].key))
+                ++grouped;
         FlatMap bySets; // hash of (conclusions, premises) -> the first rule with them
+        bySets.Reserve(grouped);
         std::vector<std::pair<std::int32_t, std::int32_t>> repeats, includes; // rule, other
         for (std::size_t from = 0, to = 0; from < byCons.size(); from = to) {
             while (to < byCons.size() && byCons[to].key == byCons[from].key)
