@@ -9,6 +9,7 @@
 #include "kb/text.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <functional>
 #include <span>
@@ -486,18 +487,15 @@ class Checker {
                 byCons.push_back({HashOf(1, set), static_cast<std::uint32_t>(r), 0});
             }
         SortByKey(byCons);
-        std::size_t grouped = 0;
-        for (std::size_t i = 0; i < byCons.size(); ++i)
-            if ((i > 0 && byCons[i - 1].key == byCons[i].key) ||
-                (i + 1 < byCons.size() && byCons[i + 1].key == byCons[i].key))
-                ++grouped;
         FlatMap bySets; // hash of (conclusions, premises) -> the first rule with them
-        bySets.Reserve(grouped);
         std::vector<std::pair<std::int32_t, std::int32_t>> repeats, includes; // rule, other
         for (std::size_t from = 0, to = 0; from < byCons.size(); from = to) {
             while (to < byCons.size() && byCons[to].key == byCons[from].key)
                 ++to;
-            if (to - from > 1) CompareGroup(byCons, from, to, bySets, repeats, includes);
+            if (to - from > kSmallGroup)
+                CompareGroup(byCons, from, to, bySets, repeats, includes);
+            else if (to - from > 1)
+                CompareSmallGroup(byCons, from, to, repeats, includes);
         }
         std::sort(repeats.begin(), repeats.end());
         std::sort(includes.begin(), includes.end());
@@ -510,6 +508,62 @@ class Checker {
                    });
         for (const auto& [r, other] : includes)
             ReportIncluded(r, other);
+    }
+
+    // A group of a few rules is compared rule with rule; a larger one through bySets.
+    static constexpr std::size_t kSmallGroup = 8;
+
+    // The rules byCons[from..to), whose conclusions have one hash, in rule order, compared
+    // with each other: what CompareGroup finds, without a table. An included rule is the one
+    // CompareGroup's look-ups would meet first: of up to 10 premises, the subset of smallest
+    // mask over the sorted premises; past that, the one premise short whose missing premise
+    // comes first.
+    void CompareSmallGroup(const kb::BigVector<Keyed>& byCons, std::size_t from, std::size_t to,
+                           std::vector<std::pair<std::int32_t, std::int32_t>>& repeats,
+                           std::vector<std::pair<std::int32_t, std::int32_t>>& includes) {
+        std::array<std::vector<std::uint64_t>, kSmallGroup> prems, cons;
+        const std::size_t count = to - from;
+        std::size_t fewest = ~std::size_t{0};
+        for (std::size_t i = 0; i < count; ++i) {
+            const kb::Rule& rule = kb::Rules(static_cast<std::int32_t>(byCons[from + i].item));
+            SetOf(rule.Prems, prems[i]);
+            SetOf(rule.Cons, cons[i]);
+            fewest = std::min(fewest, prems[i].size());
+        }
+        auto rule = [&](std::size_t i) { return static_cast<std::int32_t>(byCons[from + i].item); };
+        for (std::size_t i = 0; i < count; ++i) {
+            for (std::size_t k = 0; k < i; ++k)
+                if (prems[k] == prems[i] && cons[k] == cons[i]) {
+                    repeats.emplace_back(rule(i), rule(k));
+                    break;
+                }
+            const std::size_t n = prems[i].size();
+            if (n == 0 || fewest >= n) continue;
+            // The included rule found so far and its order: up to 10 premises, the mask of its
+            // premises (smallest first); past that, where the premise it lacks stands.
+            std::size_t found = count, best = 0;
+            for (std::size_t k = 0; k < count; ++k) {
+                const std::size_t m = prems[k].size();
+                if (m == 0 || m >= n || (n > 10 && m + 1 != n) || cons[k] != cons[i] ||
+                    !std::includes(prems[i].begin(), prems[i].end(), prems[k].begin(),
+                                   prems[k].end()))
+                    continue;
+                std::size_t order = 0, missing = n;
+                for (std::size_t b = 0, at = 0; b < n; ++b)
+                    if (at < m && prems[i][b] == prems[k][at]) {
+                        if (n <= 10) order |= std::size_t{1} << b;
+                        ++at;
+                    } else if (missing == n) {
+                        missing = b;
+                    }
+                if (n > 10) order = missing;
+                if (found == count || order < best) {
+                    best = order;
+                    found = k;
+                }
+            }
+            if (found < count) includes.emplace_back(rule(i), rule(found));
+        }
     }
 
     // The rules byCons[from..to), whose conclusions have one hash, in rule order.

@@ -241,17 +241,28 @@ TEST_F(Analysis, IndexedFindingsMatchAPlainReading) {
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     for (int round = 0; round < 400; ++round) {
         kbtest::ResetKnowledgeBase();
-        const int objects = 2 + pick(5), ruleCount = 1 + pick(25);
+        // Now and then most rules conclude the same, so that many rules are compared at once.
+        const bool crowded = pick(4) == 0;
+        const int objects = 2 + pick(5), ruleCount = 1 + pick(crowded ? 40 : 25);
         auto obj = [&] { return "o" + std::to_string(pick(objects)); };
         auto val = [&] { return std::string(1, static_cast<char>('a' + pick(3))); };
         std::vector<Plain> rules(1); // rule r is rules[r]
+        std::vector<std::pair<std::string, std::string>> prems;
+        std::vector<kbtest::C> cons;
         for (int r = 1; r <= ruleCount; ++r) {
-            std::vector<std::pair<std::string, std::string>> prems;
-            std::vector<kbtest::C> cons;
-            for (int j = pick(4); j > 0; --j)
-                prems.emplace_back(obj(), val());
-            for (int k = pick(3); k > 0; --k)
-                cons.push_back({obj(), val(), 100});
+            // Mostly a few premises, now and then a dozen; now and then the rule before again,
+            // or with a premise less.
+            if (r == 1 || pick(3) > 0) {
+                prems.clear();
+                cons.clear();
+                for (int j = pick(10) == 0 ? 11 + pick(3) : pick(4); j > 0; --j)
+                    prems.emplace_back(obj(), val());
+                for (int k = pick(3); k > 0; --k)
+                    cons.push_back({obj(), val(), 100});
+                if (crowded && !cons.empty()) cons = {{"o0", "a", 100}};
+            } else if (!prems.empty() && pick(2) == 0) {
+                prems.erase(prems.begin() + pick(static_cast<int>(prems.size())));
+            }
             AddRule(std::to_string(r), prems, cons);
             rules.push_back({{prems.begin(), prems.end()}, {}});
             for (const auto& c : cons)
@@ -334,8 +345,17 @@ TEST_F(Analysis, IndexedFindingsMatchAPlainReading) {
                 return std::pair(Name(a.first).id(), Name(a.second).id()) <
                        std::pair(Name(b.first).id(), Name(b.second).id());
             });
+            // Past 10 premises only those one premise short, the missing premise first.
             const std::size_t n = sorted.size();
-            for (std::uint32_t m = 1; n > 0 && m + 1 < (1u << n); ++m) {
+            for (std::size_t skip = 0; n > 10 && skip < n; ++skip) {
+                Pairs subset(sorted.begin(), sorted.end());
+                subset.erase(sorted[skip]);
+                if (const std::size_t other = firstWith(subset)) {
+                    includes.insert(std::to_string(r) + "/" + std::to_string(other));
+                    break;
+                }
+            }
+            for (std::uint32_t m = 1; n > 0 && n <= 10 && m + 1 < (1u << n); ++m) {
                 Pairs subset;
                 for (std::size_t i = 0; i < n; ++i)
                     if (m >> i & 1) subset.insert(sorted[i]);
