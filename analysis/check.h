@@ -9,9 +9,11 @@
 // objects tested that nothing concludes or asks; premise values that can never hold; facts about
 // objects the rules conclude, facts and questions no rule uses; the likely goals.
 //
-// Every pass is linear in the size of the base (a rule's premises are compared with other rules
-// through a hash of their sets, never rule against rule), so a base of a million rules is
-// checked in about the time it takes to load.
+// Every pass is linear in the size of the base, or nearly: premises and conclusions are grouped
+// by sorting them by their pairs of object and value, and a rule is compared only with the rules
+// that share its conclusions (one with another in a group of a few, through a hash of their sets
+// in a larger one), so a base of a million rules is checked in a few times the time it takes to
+// load.
 #pragma once
 
 #include "analysis/findings.h"
