@@ -803,13 +803,17 @@ class Checker {
             held.push_back(id);
         };
         HoldFacts(hold);
+        // Whether each name's rules run, looked up once per name rather than per conclusion.
+        std::vector<bool> runs(useOf_.size(), false);
+        for (const NameUse& u : uses_)
+            if (u.concludedBy) runs[u.name.id()] = RunsItsRules(u.name);
         while (!held.empty() || !firing.empty()) {
             if (!firing.empty()) {
                 const std::int32_t r = firing.back();
                 firing.pop_back();
                 const kb::Rule& rule = kb::Rules(r);
                 for (std::size_t k = 0; k < rule.Cons.size(); ++k)
-                    if (RunsItsRules(rule.Cons[k].ObjName)) {
+                    if (runs[rule.Cons[k].ObjName.id()]) {
                         sure_[rule.Cons[k].ObjName.id()] = true;
                         hold(conPair_[static_cast<std::size_t>(conStart_[r]) + k]);
                     }
