@@ -88,8 +88,8 @@ bool FactsKept() {
         if (o.Vals.empty()) continue;
         if (HasControl(o.Name) || o.Name.find('=') != std::string::npos) return false;
         for (const kb::Val& v : o.Vals)
-            if (HasControl(v.Value.str()) || v.Value.str().find(',') != std::string::npos || v.Cf < 0 ||
-                v.Cf > 255)
+            if (HasControl(v.Value.str()) || v.Value.str().find(',') != std::string::npos ||
+                v.Cf < 0 || v.Cf > 255)
                 return false;
     }
     return true;

@@ -94,8 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto questionsBefore = fuzz::QuestionsSnapshot();
         analysis::CheckBase(nullptr);
         if (!goal.empty()) analysis::NeedsLines(analysis::Needs(goal));
-        FUZZ_CHECK(rulesBefore == fuzz::RulesSnapshot() &&
-                   factsBefore == fuzz::FactsSnapshot() &&
+        FUZZ_CHECK(rulesBefore == fuzz::RulesSnapshot() && factsBefore == fuzz::FactsSnapshot() &&
                    questionsBefore == fuzz::QuestionsSnapshot());
     }
     Recording recording;
@@ -134,8 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     fuzz::ResetAll();
     const bool rulesRead = fuzz::TryRead(kb::ReadRules, rul);
-    if (fuzz::Carriable(rules))
-        FUZZ_CHECK(rulesRead && rules == fuzz::RulesSnapshot());
+    if (fuzz::Carriable(rules)) FUZZ_CHECK(rulesRead && rules == fuzz::RulesSnapshot());
     fuzz::ResetAll();
     const bool factsRead = fuzz::TryRead(kb::ReadFacts, fct);
     if (fuzz::Carriable(facts)) FUZZ_CHECK(factsRead && facts == fuzz::FactsSnapshot());
