@@ -73,13 +73,7 @@ TCheckWin::TCheckWin(QWidget* owner) : QDialog(owner, Qt::Window) {
     List->installEventFilter(this);
     Label1->setBuddy(List);
 
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName("Memo1");
-    Memo1->setReadOnly(true);
-    Memo1->setTabChangesFocus(true);
-    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    Memo1->setFixedHeight(Memo1->fontMetrics().lineSpacing() * 5 + 12);
-    ui::SetHint(Memo1, QStringLiteral("Выбранное замечание полностью"));
+    Memo1 = ui::DetailView(QStringLiteral("Выбранное замечание полностью"), this);
 
     CheckBtn = MakeButton(QStringLiteral("Проверить снова"), "CheckBtn", this);
     CloseBtn = MakeButton(QStringLiteral("Закрыть"), "CloseBtn", this);

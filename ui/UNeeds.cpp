@@ -55,13 +55,8 @@ TNeedsDlg::TNeedsDlg() {
     List->setColumnWidth(2, 130);
     Label1->setBuddy(List);
 
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName("Memo1");
-    Memo1->setReadOnly(true);
-    Memo1->setTabChangesFocus(true);
-    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    Memo1->setFixedSize(820, Memo1->fontMetrics().lineSpacing() * 5 + 12);
-    ui::SetHint(Memo1, QStringLiteral("Выбранный объект полностью"));
+    Memo1 = ui::DetailView(QStringLiteral("Выбранный объект полностью"), this);
+    Memo1->setFixedWidth(820);
 
     OKBtn = ui::NewOkButton(this, "OKBtn");
     auto* column = new QVBoxLayout(this);

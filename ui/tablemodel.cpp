@@ -1,5 +1,7 @@
 #include "ui/tablemodel.h"
 
+#include "ui/platform.h"
+
 #include <QHeaderView>
 
 namespace ui {
@@ -49,6 +51,17 @@ QTreeView* TableView(TableModel* model, QWidget* parent) {
     view->header()->setStretchLastSection(true);
     view->header()->setSectionsMovable(false);
     return view;
+}
+
+QPlainTextEdit* DetailView(const QString& hint, QWidget* parent) {
+    auto* memo = new QPlainTextEdit(parent);
+    memo->setObjectName("Memo1");
+    memo->setReadOnly(true);
+    memo->setTabChangesFocus(true);
+    memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    memo->setFixedHeight(memo->fontMetrics().lineSpacing() * 5 + 12);
+    SetHint(memo, hint);
+    return memo;
 }
 
 } // namespace ui

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QPlainTextEdit>
 #include <QStringList>
 #include <QTreeView>
 
@@ -38,5 +39,9 @@ class TableModel : public QAbstractTableModel {
 // one at a time, nothing edited, no tree decoration, the columns fixed in their order and the
 // last one stretched.
 QTreeView* TableView(TableModel* model, QWidget* parent);
+
+// The read-only box under such a list that shows the chosen row in full, named "Memo1": five
+// lines high, wrapped at its width, left with Tab like the other controls; hint says what it shows.
+QPlainTextEdit* DetailView(const QString& hint, QWidget* parent);
 
 } // namespace ui
