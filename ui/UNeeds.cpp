@@ -2,6 +2,8 @@
 
 #include "ui/tablemodel.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -52,7 +54,8 @@ TNeedsDlg::TNeedsDlg() {
     List->setFixedSize(820, 260);
     List->setColumnWidth(0, 130);
     List->setColumnWidth(1, 240);
-    List->setColumnWidth(2, 130);
+    // Wide enough for its title, "Допустимые значения", in the font of the day.
+    List->setColumnWidth(2, std::max(130, List->header()->sectionSizeHint(2)));
     Label1->setBuddy(List);
 
     Memo1 = ui::DetailView(QStringLiteral("Выбранный объект полностью"), this);
