@@ -231,6 +231,10 @@ void SourceMap::FactStated(kb::Name obj, kb::Name value) {
     facts_.try_emplace(Key(obj, value), Place{});
 }
 
+void SourceMap::FactDropped(kb::Name obj, kb::Name value) {
+    facts_.erase(Key(obj, value));
+}
+
 void SourceMap::FactsCleared() {
     facts_.clear();
 }

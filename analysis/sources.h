@@ -47,6 +47,8 @@ class SourceMap : public kb::ReadObserver {
     // answer gave is not.
     bool IsStatedFact(kb::Name obj, kb::Name value) const;
     void FactStated(kb::Name obj, kb::Name value);
+    // The value was taken from obj: should a consultation derive it again, it is no fact.
+    void FactDropped(kb::Name obj, kb::Name value);
     void FactsCleared();
     Place Question(kb::Name obj) const; // the last line that set it
     // The findings made while reading, in the order of reading.

@@ -782,13 +782,33 @@ void TForm1::FactAdded(const QString& name, const QString& value) {
 void TForm1::ToolButton21Click() {
     const int row = ui::SelectedRow(ListBox1);
     if (row < 0) return;
-    if (!kb::DeleteFact(ui::FromQ(ComboBox1->Text()), row + 1)) return;
-    RefReshM();
-    emit BaseChanged();
+    const std::string name = ui::FromQ(ComboBox1->Text());
+    const std::vector<kb::Name> dropped = ValuesOf(name, row);
+    if (!kb::DeleteFact(name, row + 1)) return;
+    FactsDropped(name, dropped);
 }
 
 void TForm1::ToolButton22Click() {
-    if (!kb::ClearObjFacts(ui::FromQ(ComboBox1->Text()))) return;
+    const std::string name = ui::FromQ(ComboBox1->Text());
+    const std::vector<kb::Name> dropped = ValuesOf(name, -1);
+    if (!kb::ClearObjFacts(name)) return;
+    FactsDropped(name, dropped);
+}
+
+// The values object name holds: the one at row, or all of them when row is -1.
+std::vector<kb::Name> TForm1::ValuesOf(const std::string& name, int row) const {
+    std::vector<kb::Name> values;
+    const std::int32_t i = kb::FindObj(name);
+    if (i < 1) return values;
+    const auto& vals = kb::Objs(i).Vals;
+    for (int k = 0; k < static_cast<int>(vals.size()); ++k)
+        if (row < 0 || k == row) values.push_back(vals[static_cast<std::size_t>(k)].Value);
+    return values;
+}
+
+void TForm1::FactsDropped(const std::string& name, const std::vector<kb::Name>& values) {
+    for (const kb::Name& value : values)
+        Sources.FactDropped(kb::Name(name), value);
     RefReshM();
     emit BaseChanged();
 }

@@ -24,6 +24,7 @@
 #include <QMainWindow>
 
 #include <string>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -186,6 +187,8 @@ class TForm1 : public QMainWindow {
     void BuildQuestionsTab();
     void BuildMenu();
     void SetTabOrder();
+    std::vector<kb::Name> ValuesOf(const std::string& name, int row) const;
+    void FactsDropped(const std::string& name, const std::vector<kb::Name>& values);
     QToolButton* AddToolButton(QToolBar* bar, const char* name, const char* icon,
                                const QString& hint, void (TForm1::*handler)());
 };

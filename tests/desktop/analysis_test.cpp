@@ -10,6 +10,7 @@
 #include "ui/UHow.h"
 #include "ui/UNeeds.h"
 #include "ui/Unit1.h"
+#include "ui/Unit3.h"
 #include "ui/Unit7.h"
 #include "ui/platform.h"
 
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -366,6 +368,41 @@ class AnalysisTest : public QObject {
         Form1->ClearBtn->click();
         QVERIFY(yes.Done());
         QVERIFY(!Form1->IHow->isEnabled());
+    }
+
+    // A fact typed by hand and deleted again, by either button of the facts tab, is no fact
+    // once a consultation derives the same value: the check finds nothing about it.
+    void DeletedFactIsNoLongerStated_data() {
+        QTest::addColumn<bool>("wholeObject");
+        QTest::newRow("the chosen value") << false;
+        QTest::newRow("all of the object's values") << true;
+    }
+    void DeletedFactIsNoLongerStated() {
+        QFETCH(bool, wholeObject);
+        const QString stated = QStringLiteral("задан для объекта, который выводят правила");
+        Load(Form1->RdRBtn, "b.rul", kUmbrella);
+        Form1->ComboBox1->SetText(QStringLiteral("зонт"));
+        QTest::mouseClick(Form1->ToolButton1, Qt::LeftButton);
+        test::Find<QLineEdit>(AddDlg, "AddEdit2")->setText(QStringLiteral("нужен"));
+        test::Find<QLineEdit>(AddDlg, "AddEdit3")->setText(QStringLiteral("50"));
+        QTest::mouseClick(test::Find<QPushButton>(AddDlg, "OKBtn"), Qt::LeftButton);
+        QCOMPARE(Form1->ListBox1->count(), 1);
+        Form1->ICheck->trigger();
+        QVERIFY(RowWith(CheckList(), stated) >= 0);
+
+        Form1->ListBox1->item(0)->setSelected(true);
+        QTest::mouseClick(wholeObject ? Form1->ToolButton22 : Form1->ToolButton21, Qt::LeftButton);
+        QCOMPARE(Form1->ListBox1->count(), 0);
+        Form1->Edit1->setText(QStringLiteral("зонт"));
+        test::ModalScript consult(
+            {Answer("дождь"), Answer("сильный"), {"Консультация", [](QWidget* w) {
+                                                      test::Find<QPushButton>(w, "OKBtn")->click();
+                                                  }}});
+        Form1->GoalBtn->click();
+        QVERIFY2(consult.Done(), qPrintable(consult.Failure()));
+        QCOMPARE(kb::Objs(kb::FindObj(test::W("зонт"))).ValCount(), 1);
+        test::Find<QPushButton>(CheckWin, "CheckBtn")->click();
+        QCOMPARE(RowWith(CheckList(), stated), -1);
     }
 
   private:
