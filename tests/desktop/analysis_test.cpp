@@ -99,6 +99,18 @@ test::Step Answer(const QString& text) {
             }};
 }
 
+// Consults "зонт" on the umbrella rules from the main window, answering "дождь" and "сильный"
+// and closing the results; what went otherwise, or nothing.
+QString ConsultUmbrella() {
+    Form1->Edit1->setText(QStringLiteral("зонт"));
+    test::ModalScript consult(
+        {Answer("дождь"), Answer("сильный"), {"Консультация", [](QWidget* w) {
+                                                  test::Find<QPushButton>(w, "OKBtn")->click();
+                                              }}});
+    Form1->GoalBtn->click();
+    return consult.Done() ? QString() : consult.Failure();
+}
+
 // Puts the cursor on row of the list with the keyboard, as a user would: Home, then Down.
 void ChooseRow(QTreeView* view, int row) {
     view->setFocus();
@@ -319,13 +331,8 @@ class AnalysisTest : public QObject {
     void HowTheValuesWereReached() {
         Load(Form1->RdRBtn, "b.rul", kUmbrella);
         QVERIFY(!Form1->IHow->isEnabled());
-        Form1->Edit1->setText(QStringLiteral("зонт"));
-        test::ModalScript consult(
-            {Answer("дождь"), Answer("сильный"), {"Консультация", [](QWidget* w) {
-                                                      test::Find<QPushButton>(w, "OKBtn")->click();
-                                                  }}});
-        Form1->GoalBtn->click();
-        QVERIFY2(consult.Done(), qPrintable(consult.Failure()));
+        const QString failure = ConsultUmbrella();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QVERIFY(Form1->IHow->isEnabled());
 
         QStringList rows;
@@ -393,13 +400,8 @@ class AnalysisTest : public QObject {
         Form1->ListBox1->item(0)->setSelected(true);
         QTest::mouseClick(wholeObject ? Form1->ToolButton22 : Form1->ToolButton21, Qt::LeftButton);
         QCOMPARE(Form1->ListBox1->count(), 0);
-        Form1->Edit1->setText(QStringLiteral("зонт"));
-        test::ModalScript consult(
-            {Answer("дождь"), Answer("сильный"), {"Консультация", [](QWidget* w) {
-                                                      test::Find<QPushButton>(w, "OKBtn")->click();
-                                                  }}});
-        Form1->GoalBtn->click();
-        QVERIFY2(consult.Done(), qPrintable(consult.Failure()));
+        const QString failure = ConsultUmbrella();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QCOMPARE(kb::Objs(kb::FindObj(test::W("зонт"))).ValCount(), 1);
         test::Find<QPushButton>(CheckWin, "CheckBtn")->click();
         QCOMPARE(RowWith(CheckList(), stated), -1);
