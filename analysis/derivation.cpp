@@ -33,17 +33,25 @@ void DerivationRecord::Clear() {
     premises_.clear();
     contributions_.clear();
     valueRecs_.clear();
-    values_ = FlatMap();
+    // Sized for the names and objects there are now; one made during the search grows them.
+    values_.Reset(kb::Name::Count());
     failures_.clear();
     failedLists_.clear();
-    failed_ = FlatMap();
+    failed_.Reset(kb::Name::Count());
     snapshots_.clear();
     lastSnapshots_.clear();
-    lastSnapshot_ = FlatMap();
+    lastSnapshot_.Reset(static_cast<std::size_t>(kb::ObjCount()) + 1);
 }
 
 void DerivationRecord::ConsultationBegun(kb::Name) {
     Clear();
+    // A rule fires at most once for each search of its object: room for a value, a
+    // contribution and a premise per rule saves copying the records as they grow. Only what is
+    // written takes memory (a large block is address space until then).
+    const auto rules = static_cast<std::size_t>(kb::RuleCount());
+    premises_.reserve(rules);
+    contributions_.reserve(rules);
+    valueRecs_.reserve(rules);
 }
 
 void DerivationRecord::SearchBegun(kb::Name) {
@@ -81,16 +89,20 @@ void DerivationRecord::ValueAsserted(const kb::Assertion& a) {
     Contribution c{a.rule,
                    byRule ? firedCf_ : 100,
                    byRule ? kb::Rules(a.rule).Cons[a.con - 1].Cf : 100,
-                   a.given,
-                   a.held,
                    a.before,
                    a.after,
                    byRule ? firedBegin_ : 0,
                    byRule ? firedEnd_ : 0,
-                   -1};
-    const auto fresh = static_cast<std::int32_t>(valueRecs_.size());
-    const std::int32_t index = values_.Insert(Key(a.obj, a.value), fresh);
-    if (index == fresh) valueRecs_.emplace_back();
+                   -1,
+                   static_cast<std::uint8_t>(a.given),
+                   a.held};
+    std::int32_t index = FindValue(a.obj, a.value);
+    if (index < 0) {
+        std::int32_t& latest = values_.At(a.obj.id());
+        index = static_cast<std::int32_t>(valueRecs_.size());
+        valueRecs_.push_back({a.value, -1, -1, latest});
+        latest = index;
+    }
     Value& v = valueRecs_[static_cast<std::size_t>(index)];
     const auto k = static_cast<std::int32_t>(contributions_.size());
     contributions_.push_back(c);
@@ -101,16 +113,25 @@ void DerivationRecord::ValueAsserted(const kb::Assertion& a) {
     v.last = k;
 }
 
+std::int32_t DerivationRecord::FindValue(kb::Name obj, kb::Name value) const {
+    std::int32_t k = values_.Find(obj.id());
+    while (k >= 0 && valueRecs_[static_cast<std::size_t>(k)].value != value)
+        k = valueRecs_[static_cast<std::size_t>(k)].sibling;
+    return k;
+}
+
 // The values object objIndex holds now, in snapshots_; the last snapshot of the object again
 // when neither the number of its values nor their certainty sum changed since.
 std::pair<std::int32_t, std::int32_t> DerivationRecord::ValuesOf(kb::Name obj,
                                                                  std::int32_t objIndex) {
     const kb::Obj& o = kb::Objs(objIndex);
     const std::int32_t free = kb::FreeCertainty(obj);
-    const auto next = static_cast<std::int32_t>(lastSnapshots_.size());
-    const std::int32_t index = lastSnapshot_.Insert(static_cast<std::uint32_t>(objIndex), next);
-    const bool fresh = index == next;
-    if (fresh) lastSnapshots_.emplace_back();
+    std::int32_t& index = lastSnapshot_.At(static_cast<std::uint32_t>(objIndex));
+    const bool fresh = index < 0;
+    if (fresh) {
+        index = static_cast<std::int32_t>(lastSnapshots_.size());
+        lastSnapshots_.emplace_back();
+    }
     Snapshot& s = lastSnapshots_[static_cast<std::size_t>(index)];
     if (!fresh && s.count == o.ValCount() && s.free == free) return {s.begin, s.end};
     s.begin = static_cast<std::int32_t>(snapshots_.size());
@@ -128,9 +149,11 @@ void DerivationRecord::RuleGivenUp(kb::Name obj, std::int32_t r, std::int32_t pr
     const auto [begin, end] = ValuesOf(p.ObjName, premObj);
     const auto k = static_cast<std::int32_t>(failures_.size());
     failures_.push_back({r, premise, p.ObjName, p.Value, begin, end, -1});
-    const auto next = static_cast<std::int32_t>(failedLists_.size());
-    const std::int32_t index = failed_.Insert(obj.id(), next);
-    if (index == next) failedLists_.emplace_back();
+    std::int32_t& index = failed_.At(obj.id());
+    if (index < 0) {
+        index = static_cast<std::int32_t>(failedLists_.size());
+        failedLists_.emplace_back();
+    }
     List& list = failedLists_[static_cast<std::size_t>(index)];
     if (list.last >= 0)
         failures_[static_cast<std::size_t>(list.last)].next = k;
@@ -233,8 +256,8 @@ class HowWalker {
     void DescribeValue(int depth, const DerivationRecord::Held& v) {
         line_.clear();
         AppendValue(line_, v.obj, v.value, v.cf);
-        const std::int32_t found = rec_.values_.Find(DerivationRecord::Key(v.obj, v.value));
-        if (found == FlatMap::kNone) {
+        const std::int32_t found = rec_.FindValue(v.obj, v.value);
+        if (found < 0) {
             line_ += " — факт"_w;
             return Emit(depth);
         }
@@ -265,8 +288,7 @@ class HowWalker {
 
     void DescribeContribution(int depth, std::int32_t index) {
         const auto& c = rec_.contributions_[static_cast<std::size_t>(index)];
-        // The table keeps the low 8 bits of the certainty given, and combines those.
-        const std::int32_t given = static_cast<std::uint8_t>(c.given);
+        const std::int32_t given = c.given;
         line_.clear();
         if (c.rule == 0) {
             line_ += "ответ пользователя: "_w;
@@ -309,7 +331,7 @@ void WalkHow(const DerivationRecord& record, const HowSink& sink) {
 
 void WalkWhyNot(const DerivationRecord& record, kb::Name obj, const HowSink& sink) {
     const std::int32_t found = record.failed_.Find(obj.id());
-    if (found == FlatMap::kNone) return;
+    if (found < 0) return;
     std::string line;
     for (std::int32_t k = record.failedLists_[static_cast<std::size_t>(found)].first; k >= 0;
          k = record.failures_[static_cast<std::size_t>(k)].next) {

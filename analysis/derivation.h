@@ -18,7 +18,7 @@
 // not installed by itself: whoever wants it calls kb::AddSearchListener.
 #pragma once
 
-#include "analysis/flatmap.h"
+#include "analysis/denseindex.h"
 #include "inference/search_events.h"
 #include "kb/hugemem.h"
 #include "kb/name.h"
@@ -79,14 +79,16 @@ class DerivationRecord final : public kb::SearchListener {
         std::int32_t rule;   // 0: the user's answer
         std::int32_t ruleCf; // the least certainty of the rule's premises (100 for an answer)
         std::int32_t conCf;  // the conclusion's certainty (100 for an answer)
-        std::int32_t given;  // as the engine computed it
-        bool held;           // combined with what the value held
         std::int32_t before, after;
         std::int32_t premBegin, premEnd; // the premises used, in premises_
         std::int32_t next;               // the next contribution to the same value, or -1
+        std::uint8_t given; // the low 8 bits of the certainty given: what the table keeps
+        bool held;          // combined with what the value held
     };
     struct Value {
+        kb::Name value;
         std::int32_t first = -1, last = -1; // its contributions
+        std::int32_t sibling = -1;          // the next value of the same object, or -1
     };
     struct Failure {
         std::int32_t rule, premise;
@@ -102,9 +104,8 @@ class DerivationRecord final : public kb::SearchListener {
     };
 
     void Clear();
-    static std::uint64_t Key(kb::Name obj, kb::Name value) {
-        return (std::uint64_t{obj.id()} << 32) | value.id();
-    }
+    // The record of obj's value, in valueRecs_, or -1 when nothing was asserted of it.
+    std::int32_t FindValue(kb::Name obj, kb::Name value) const;
     std::pair<std::int32_t, std::int32_t> ValuesOf(kb::Name obj, std::int32_t objIndex);
 
     bool consulted_ = false;
@@ -118,14 +119,16 @@ class DerivationRecord final : public kb::SearchListener {
 
     kb::BigVector<Held> premises_;
     kb::BigVector<Contribution> contributions_;
+    // An object's values are few (the search's table keeps them in a list it looks through as
+    // well), so they are found by the object's name in an array, then along their list.
     kb::BigVector<Value> valueRecs_;
-    FlatMap values_; // (obj, value) -> valueRecs_
+    DenseIndex values_; // an object's name id -> its latest value in valueRecs_
     kb::BigVector<Failure> failures_;
     kb::BigVector<List> failedLists_;
-    FlatMap failed_; // object -> failedLists_
+    DenseIndex failed_; // an object's name id -> failedLists_
     kb::BigVector<Held> snapshots_;
     kb::BigVector<Snapshot> lastSnapshots_;
-    FlatMap lastSnapshot_; // object index -> its last one in lastSnapshots_
+    DenseIndex lastSnapshot_; // object index -> its last one in lastSnapshots_
 };
 
 // For each value of the last goal, how it was reached; a goal without values gives one node

@@ -35,11 +35,12 @@ inline constexpr int kIndentedLevels = 17;
 
 // The last consultation as --how shows it: the tree of each value of its goal, then, when some
 // rule about the goal was tried and did not fire, "не сработали правила об объекте «GOAL»:" and
-// each such rule one level in. Each line is handed to line as it is made (one reused buffer; a
-// million-node tree is never held). Nothing when no consultation was recorded.
+// each such rule one level in. The text is composed straight into one buffer, converted as it
+// goes, and handed to write in pieces of whole lines, each ended by LF, of some tens of
+// kilobytes (a million-node tree is never held). Nothing when no consultation was recorded.
 void WriteDerivation(const DerivationRecord& record,
-                     const std::function<void(const std::string& line)>& line);
-// The same lines, gathered.
+                     const std::function<void(std::string_view text)>& write);
+// The same lines, gathered, without their line ends.
 std::vector<std::string> DerivationLines(const DerivationRecord& record);
 
 } // namespace analysis

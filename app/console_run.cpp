@@ -168,8 +168,9 @@ class Session {
                 "консультации ещё не было: --how объясняет последнюю консультацию (-g)"_w));
             return;
         }
-        analysis::WriteDerivation(recorder_,
-                                  [](const std::string& line) { PrintUtf8Line(stdout, line); });
+        analysis::WriteDerivation(recorder_, [](std::string_view text) {
+            std::fwrite(text.data(), 1, text.size(), stdout);
+        });
     }
 
     ConsoleAsker asker_;

@@ -22,20 +22,26 @@ std::string Cp1251ToUtf8(std::string_view cp1251) {
 }
 
 void AppendCp1251AsUtf8(std::string& out, std::string_view cp1251) {
+    // Room for the longest result first (three bytes a character), so that each character is
+    // stored without a check; the string is cut to what was written.
+    const std::size_t from = out.size();
+    out.resize(from + 3 * cp1251.size());
+    char* to = out.data() + from;
     for (char ch : cp1251) {
         const auto b = static_cast<unsigned char>(ch);
         const char32_t cp = b < 0x80 ? b : kCp1251High[b - 0x80];
         if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp));
+            *to++ = static_cast<char>(cp);
         } else if (cp < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+            *to++ = static_cast<char>(0xC0 | (cp >> 6));
+            *to++ = static_cast<char>(0x80 | (cp & 0x3F));
         } else {
-            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+            *to++ = static_cast<char>(0xE0 | (cp >> 12));
+            *to++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            *to++ = static_cast<char>(0x80 | (cp & 0x3F));
         }
     }
+    out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
 namespace {
