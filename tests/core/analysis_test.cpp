@@ -4,6 +4,7 @@
 #include "helpers.h"
 
 #include "analysis/check.h"
+#include "analysis/denseindex.h"
 #include "analysis/derivation.h"
 #include "analysis/needs.h"
 #include "analysis/report.h"
@@ -496,4 +497,47 @@ TEST_F(Analysis, DerivationThroughACycleEnds) {
         "        x=1 (50%) — см. выше",
     };
     EXPECT_EQ(analysis::DerivationLines(record), expected);
+}
+
+// Several values of one object, reinforced in turn, and a value of another object with the same
+// text: each contribution is told under its own value.
+TEST_F(Analysis, DerivationKeepsEachValueOfAnObjectApart) {
+    AddRule("1", {}, {{"x", "c", 10}});
+    AddRule("2", {}, {{"x", "a", 20}});
+    AddRule("3", {}, {{"x", "b", 10}});
+    AddRule("4", {{"y", "a"}}, {{"x", "a", 10}});
+    AddRule("5", {}, {{"y", "a", 100}});
+    AddRule("6", {}, {{"x", "c", 10}});
+    analysis::DerivationRecord record;
+    AddSearchListener(record);
+    Consult("x");
+    RemoveSearchListener(record);
+    const std::vector<std::string> expected = {
+        "x=c (19%)",
+        "  правило1: условия 100%, заключение 10% -> 10%",
+        "  правило6: условия 100%, заключение 10% -> 10%; 10% и 10% -> 19%",
+        "x=a (28%)",
+        "  правило2: условия 100%, заключение 20% -> 20%",
+        "  правило4: условия 100%, заключение 10% -> 10%; 20% и 10% -> 28%",
+        "    y=a (100%)",
+        "      правило5: условия 100%, заключение 100% -> 100%",
+        "x=b (10%)",
+        "  правило3: условия 100%, заключение 10% -> 10%",
+    };
+    EXPECT_EQ(analysis::DerivationLines(record), expected);
+}
+
+// The index by name grows for keys past the size it was given, and keeps what it held.
+TEST(DenseIndex, GrowsForKeysPastItsSize) {
+    analysis::DenseIndex index;
+    index.Reset(4);
+    EXPECT_EQ(index.Find(3), analysis::DenseIndex::kNone);
+    index.At(2) = 7;
+    index.At(1000) = 8; // past the size
+    EXPECT_EQ(index.Find(2), 7);
+    EXPECT_EQ(index.Find(1000), 8);
+    EXPECT_EQ(index.Find(999), analysis::DenseIndex::kNone);
+    EXPECT_EQ(index.Find(5000), analysis::DenseIndex::kNone);
+    index.Reset(4);
+    EXPECT_EQ(index.Find(2), analysis::DenseIndex::kNone);
 }

@@ -16,6 +16,9 @@ TEST(Conversion, EveryByteRoundTripsThroughUtf8) {
         all.push_back(static_cast<char>(b));
     EXPECT_EQ(Utf8ToCp1251(Cp1251ToUtf8(all)), all);
     EXPECT_EQ(Cp1251ToUtf8("\xC0\xFF\x88\xB9"), "Ая€№");
+    std::string appended = "x";
+    AppendCp1251AsUtf8(appended, "\xC0y\x88");
+    EXPECT_EQ(appended, "xАy€");
 }
 
 TEST(Conversion, CharacterOutsideTheCodePageBecomesQuestionMark) {
