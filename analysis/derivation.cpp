@@ -45,13 +45,6 @@ void DerivationRecord::Clear() {
 
 void DerivationRecord::ConsultationBegun(kb::Name) {
     Clear();
-    // A rule fires at most once for each search of its object: room for a value, a
-    // contribution and a premise per rule saves copying the records as they grow. Only what is
-    // written takes memory (a large block is address space until then).
-    const auto rules = static_cast<std::size_t>(kb::RuleCount());
-    premises_.reserve(rules);
-    contributions_.reserve(rules);
-    valueRecs_.reserve(rules);
 }
 
 void DerivationRecord::SearchBegun(kb::Name) {
@@ -77,8 +70,8 @@ void DerivationRecord::PremiseTested(const kb::PremiseTest& t) {
 void DerivationRecord::RuleFired(kb::Name, std::int32_t, std::int32_t cf) {
     firedBegin_ = static_cast<std::int32_t>(premises_.size());
     const std::size_t from = frames_.empty() ? 0 : frames_.back();
-    premises_.insert(premises_.end(), premStack_.begin() + static_cast<std::ptrdiff_t>(from),
-                     premStack_.end());
+    for (std::size_t k = from; k < premStack_.size(); ++k)
+        premises_.push_back(premStack_[k]);
     firedEnd_ = static_cast<std::int32_t>(premises_.size());
     firedCf_ = cf;
 }
@@ -130,7 +123,7 @@ std::pair<std::int32_t, std::int32_t> DerivationRecord::ValuesOf(kb::Name obj,
     const bool fresh = index < 0;
     if (fresh) {
         index = static_cast<std::int32_t>(lastSnapshots_.size());
-        lastSnapshots_.emplace_back();
+        lastSnapshots_.push_back({});
     }
     Snapshot& s = lastSnapshots_[static_cast<std::size_t>(index)];
     if (!fresh && s.count == o.ValCount() && s.free == free) return {s.begin, s.end};
@@ -152,7 +145,7 @@ void DerivationRecord::RuleGivenUp(kb::Name obj, std::int32_t r, std::int32_t pr
     std::int32_t& index = failed_.At(obj.id());
     if (index < 0) {
         index = static_cast<std::int32_t>(failedLists_.size());
-        failedLists_.emplace_back();
+        failedLists_.push_back({});
     }
     List& list = failedLists_[static_cast<std::size_t>(index)];
     if (list.last >= 0)
@@ -208,7 +201,8 @@ void AppendRuleName(std::string& out, std::int32_t r) {
 } // namespace
 
 // Walks the trees in preorder on an explicit stack of what is still to describe, composing each
-// node's text in one reused buffer.
+// node's text in one reused buffer. A value's contributions are taken one at a time: the task of
+// a contribution stands for it and those after it, which come once its premises are described.
 class HowWalker {
   public:
     HowWalker(const DerivationRecord& record, const HowSink& sink)
@@ -219,7 +213,7 @@ class HowWalker {
     void ValueTree(const DerivationRecord::Held& v) {
         todo_.push_back({0, v, -1});
         while (!todo_.empty()) {
-            if (todo_.size() > kAhead) Prefetch(todo_[todo_.size() - 1 - kAhead]);
+            if (todo_.size() > kAhead) FetchTexts(todo_[todo_.size() - 1 - kAhead]);
             const Task t = todo_.back();
             todo_.pop_back();
             if (t.contribution < 0)
@@ -233,22 +227,27 @@ class HowWalker {
     struct Task {
         int depth;
         DerivationRecord::Held value; // a value to describe, when contribution < 0
-        std::int32_t contribution;
+        std::int32_t contribution;    // else this contribution and those after it
     };
 
-    // The texts of a task a few below the top are fetched ahead: over a large base the names a
-    // listing writes are scattered over the tables, and each one read waits for memory.
+    // Over a large base the records and names a listing reads are scattered, and each one read
+    // waits for memory; so they are fetched ahead. The texts of a value a few tasks below the
+    // top: the stack holds them already.
     static constexpr std::size_t kAhead = 12;
-    void Prefetch(const Task& t) const {
-        if (t.contribution < 0) {
-            kb::PrefetchText(t.value.obj);
-            kb::PrefetchText(t.value.value);
-            return;
-        }
-        const auto& c = rec_.contributions_[static_cast<std::size_t>(t.contribution)];
+    void FetchTexts(const Task& t) const {
+        if (t.contribution >= 0) return;
+        kb::PrefetchText(t.value.obj);
+        kb::PrefetchText(t.value.value);
+    }
+    // A value's contributions are linked one to the next: when one is described, FetchAfter
+    // reads the next one, k (fetched by the step before), fetches the rule name and premises
+    // it will show and the record after it.
+    void FetchAfter(std::int32_t k) const {
+        const auto& c = rec_.contributions_[static_cast<std::size_t>(k)];
+        if (c.next >= 0) __builtin_prefetch(&rec_.contributions_[static_cast<std::size_t>(c.next)]);
         kb::PrefetchRuleName(c.rule);
-        for (std::int32_t p = c.premBegin; p < c.premEnd; ++p)
-            kb::PrefetchText(rec_.premises_[static_cast<std::size_t>(p)].obj);
+        if (c.premBegin < c.premEnd)
+            __builtin_prefetch(&rec_.premises_[static_cast<std::size_t>(c.premBegin)]);
     }
 
     void Emit(int depth) { sink_(depth, line_); }
@@ -279,15 +278,16 @@ class HowWalker {
             AppendPercent(line_, first.before);
             Emit(depth + 1);
         }
-        const std::size_t mark = todo_.size();
-        for (std::int32_t c = rec.first; c >= 0;
-             c = rec_.contributions_[static_cast<std::size_t>(c)].next)
-            todo_.push_back({depth + 1, {}, c});
-        std::reverse(todo_.begin() + static_cast<std::ptrdiff_t>(mark), todo_.end());
+        todo_.push_back({depth + 1, {}, rec.first});
+        FetchAfter(rec.first);
     }
 
     void DescribeContribution(int depth, std::int32_t index) {
         const auto& c = rec_.contributions_[static_cast<std::size_t>(index)];
+        if (c.next >= 0) {
+            todo_.push_back({depth, {}, c.next});
+            FetchAfter(c.next);
+        }
         const std::int32_t given = c.given;
         line_.clear();
         if (c.rule == 0) {

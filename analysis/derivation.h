@@ -20,7 +20,7 @@
 
 #include "analysis/denseindex.h"
 #include "inference/search_events.h"
-#include "kb/hugemem.h"
+#include "kb/chunked.h"
 #include "kb/name.h"
 
 #include <cstdint>
@@ -117,17 +117,19 @@ class DerivationRecord final : public kb::SearchListener {
     std::vector<Held> premStack_;
     std::int32_t firedBegin_ = 0, firedEnd_ = 0, firedCf_ = 100;
 
-    kb::BigVector<Held> premises_;
-    kb::BigVector<Contribution> contributions_;
+    // The records are kept in blocks that never move: a consultation that writes a few million
+    // of them does not copy them as they grow, nor fault in twice their memory.
+    kb::Chunked<Held> premises_;
+    kb::Chunked<Contribution> contributions_;
     // An object's values are few (the search's table keeps them in a list it looks through as
     // well), so they are found by the object's name in an array, then along their list.
-    kb::BigVector<Value> valueRecs_;
+    kb::Chunked<Value> valueRecs_;
     DenseIndex values_; // an object's name id -> its latest value in valueRecs_
-    kb::BigVector<Failure> failures_;
-    kb::BigVector<List> failedLists_;
+    kb::Chunked<Failure> failures_;
+    kb::Chunked<List> failedLists_;
     DenseIndex failed_; // an object's name id -> failedLists_
-    kb::BigVector<Held> snapshots_;
-    kb::BigVector<Snapshot> lastSnapshots_;
+    kb::Chunked<Held> snapshots_;
+    kb::Chunked<Snapshot> lastSnapshots_;
     DenseIndex lastSnapshot_; // object index -> its last one in lastSnapshots_
 };
 
