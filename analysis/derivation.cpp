@@ -240,14 +240,14 @@ class HowWalker {
         kb::PrefetchText(t.value.value);
     }
     // A value's contributions are linked one to the next: when one is described, FetchAfter
-    // reads the next one, k (fetched by the step before), fetches the rule name and premises
-    // it will show and the record after it.
+    // reads the next one, k (fetched by the step before), fetches the names it will show and
+    // the record after it.
     void FetchAfter(std::int32_t k) const {
         const auto& c = rec_.contributions_[static_cast<std::size_t>(k)];
         if (c.next >= 0) __builtin_prefetch(&rec_.contributions_[static_cast<std::size_t>(c.next)]);
         kb::PrefetchRuleName(c.rule);
-        if (c.premBegin < c.premEnd)
-            __builtin_prefetch(&rec_.premises_[static_cast<std::size_t>(c.premBegin)]);
+        for (std::int32_t p = c.premBegin; p < c.premEnd; ++p)
+            kb::PrefetchText(rec_.premises_[static_cast<std::size_t>(p)].obj);
     }
 
     void Emit(int depth) { sink_(depth, line_); }

@@ -1,6 +1,7 @@
 #include "kb/text.h"
 
 #include <charconv>
+#include <cstring>
 
 namespace kb {
 
@@ -21,25 +22,46 @@ std::string Cp1251ToUtf8(std::string_view cp1251) {
     return out;
 }
 
+namespace {
+
+// Each byte's UTF-8 form (one to three bytes, padded to four) and its length, made once from the
+// code page: converting is then a copy per character, with no branch on what kind it is.
+struct Utf8Form {
+    char bytes[4];
+    std::uint8_t length;
+};
+
+constexpr std::array<Utf8Form, 256> kUtf8Forms = [] {
+    std::array<Utf8Form, 256> forms{};
+    for (std::size_t b = 0; b < forms.size(); ++b) {
+        const char32_t cp = b < 0x80 ? static_cast<char32_t>(b) : kCp1251High[b - 0x80];
+        Utf8Form& f = forms[b];
+        if (cp < 0x80) {
+            f = {{static_cast<char>(cp)}, 1};
+        } else if (cp < 0x800) {
+            f = {{static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F))}, 2};
+        } else {
+            f = {{static_cast<char>(0xE0 | (cp >> 12)),
+                  static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
+                  static_cast<char>(0x80 | (cp & 0x3F))},
+                 3};
+        }
+    }
+    return forms;
+}();
+
+} // namespace
+
 void AppendCp1251AsUtf8(std::string& out, std::string_view cp1251) {
-    // Room for the longest result first (three bytes a character), so that each character is
-    // stored without a check; the string is cut to what was written.
+    // Room for the longest result first (three bytes a character, and the padding of the last),
+    // so that each character is stored without a check; the string is cut to what was written.
     const std::size_t from = out.size();
-    out.resize(from + 3 * cp1251.size());
+    out.resize(from + 3 * cp1251.size() + 1);
     char* to = out.data() + from;
     for (char ch : cp1251) {
-        const auto b = static_cast<unsigned char>(ch);
-        const char32_t cp = b < 0x80 ? b : kCp1251High[b - 0x80];
-        if (cp < 0x80) {
-            *to++ = static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            *to++ = static_cast<char>(0xC0 | (cp >> 6));
-            *to++ = static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            *to++ = static_cast<char>(0xE0 | (cp >> 12));
-            *to++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            *to++ = static_cast<char>(0x80 | (cp & 0x3F));
-        }
+        const Utf8Form& f = kUtf8Forms[static_cast<unsigned char>(ch)];
+        std::memcpy(to, f.bytes, sizeof f.bytes);
+        to += f.length;
     }
     out.resize(static_cast<std::size_t>(to - out.data()));
 }
