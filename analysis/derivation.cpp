@@ -48,7 +48,7 @@ void DerivationRecord::ConsultationBegun(kb::Name) {
 }
 
 void DerivationRecord::SearchBegun(kb::Name) {
-    frames_.push_back(premStack_.size());
+    frames_.push_back(static_cast<std::uint32_t>(premStack_.size()));
 }
 
 void DerivationRecord::SearchEnded(kb::Name) {
@@ -169,7 +169,7 @@ void DerivationRecord::ConsultationEnded(kb::Name goal, std::int32_t goalObj,
 namespace {
 
 void AppendPercent(std::string& out, std::int32_t cf) {
-    out += kb::IntToStr(cf);
+    kb::AppendInt(out, cf);
     out += '%';
 }
 
@@ -194,7 +194,7 @@ void AppendRuleName(std::string& out, std::int32_t r) {
         out += kb::Rules(r).Name;
     } else {
         out += "правило № "_w;
-        out += kb::IntToStr(r);
+        kb::AppendInt(out, r);
     }
 }
 

@@ -21,6 +21,7 @@
 #include "analysis/denseindex.h"
 #include "inference/search_events.h"
 #include "kb/chunked.h"
+#include "kb/hugemem.h"
 #include "kb/name.h"
 
 #include <cstdint>
@@ -113,7 +114,7 @@ class DerivationRecord final : public kb::SearchListener {
     std::vector<Held> goalValues_;
 
     // While the search runs: where each open search's premises begin in premStack_.
-    std::vector<std::size_t> frames_;
+    kb::BigVector<std::uint32_t> frames_;
     std::vector<Held> premStack_;
     std::int32_t firedBegin_ = 0, firedEnd_ = 0, firedCf_ = 100;
 

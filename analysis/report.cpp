@@ -47,8 +47,9 @@ void AppendTreeLine(std::string& out, int depth, std::string_view cp1251) {
     const int indented = std::min(depth, kIndentedLevels - 1);
     out.append(2 * static_cast<std::size_t>(indented), ' ');
     if (depth > indented) {
-        kb::AppendCp1251AsUtf8(out, "[уровень "_w);
-        out += kb::IntToStr(depth + 1);
+        static const std::string level = kb::Cp1251ToUtf8("[уровень "_w);
+        out += level;
+        kb::AppendInt(out, depth + 1);
         out += "] ";
     }
     kb::AppendCp1251AsUtf8(out, cp1251);

@@ -124,9 +124,15 @@ std::int32_t StrToInt(std::string_view text) {
 }
 
 std::string IntToStr(std::int32_t n) {
+    std::string out;
+    AppendInt(out, n);
+    return out;
+}
+
+void AppendInt(std::string& out, std::int32_t n) {
     char buf[16];
     auto r = std::to_chars(buf, buf + sizeof buf, n);
-    return std::string(buf, r.ptr);
+    out.append(buf, r.ptr);
 }
 
 } // namespace kb

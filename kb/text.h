@@ -148,5 +148,7 @@ std::int32_t StrToInt(std::string_view text);
 
 // Plain decimal text of a signed 32-bit number.
 std::string IntToStr(std::int32_t n);
+// The same, appended to out (a long listing reuses one buffer for its lines).
+void AppendInt(std::string& out, std::int32_t n);
 
 } // namespace kb
