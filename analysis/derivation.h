@@ -10,12 +10,18 @@
 // fact before the consultation.
 //
 // Memory grows with the steps of the consultation (values of one object that did not change
-// between two failures are kept once). Walking the tree keeps its own stack and hands each node
-// out as it is reached, so a chain of a million rules is shown without a deep call stack and
-// without holding the tree; each value is described once (a later mention of it says "см.
-// выше"), so cycles end and a value reached from many places does not multiply the tree. The
-// record reads rule names from the rule table when the tree is walked; it changes no table. It is
-// not installed by itself: whoever wants it calls kb::AddSearchListener.
+// between two failures are kept once): per value asserted a 36-byte contribution and, the first
+// time, a 16-byte value record; per rule fired 12 bytes a premise; per rule given up a 28-byte
+// failure. The records lie in blocks that never move, so each is written once. A value is found by
+// its object's name in a plain array (four bytes a name, made at the first assertion), then along
+// the object's values: no hashing, and as few steps as the table takes to find the value itself.
+// Walking the tree keeps its own stack and hands each node out as it is reached, so a chain of a
+// million rules is shown without a deep call stack and without holding the tree; each value is
+// described once (a later mention of it says "см. выше"), so cycles end and a value reached from
+// many places does not multiply the tree. The walk fetches the records and names it will show a
+// step or more ahead, since over a large base each of them is a wait for memory. The record reads
+// rule names from the rule table when the tree is walked; it changes no table. It is not installed
+// by itself: whoever wants it calls kb::AddSearchListener.
 #pragma once
 
 #include "analysis/denseindex.h"
