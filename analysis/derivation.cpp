@@ -338,8 +338,12 @@ void WalkWhyNot(const DerivationRecord& record, kb::Name obj, const HowSink& sin
         const auto& f = record.failures_[static_cast<std::size_t>(k)];
         line.clear();
         AppendRuleName(line, f.rule);
-        line += ": не выполнено условие "_w + kb::IntToStr(f.premise) + ": " + f.premObj.str() +
-                "=" + f.premValue.str();
+        line += ": не выполнено условие "_w;
+        kb::AppendInt(line, f.premise);
+        line += ": ";
+        line += f.premObj.str();
+        line += '=';
+        line += f.premValue.str();
         sink(0, line);
         if (f.valsBegin == f.valsEnd) sink(1, NoValues(f.premObj));
         for (std::int32_t v = f.valsBegin; v < f.valsEnd; ++v) {
