@@ -187,13 +187,16 @@ class Checker {
         // address space only.
         prems.reserve(static_cast<std::size_t>(rules) * 4);
         cons.reserve(static_cast<std::size_t>(rules) * 2);
+        conKey_.reserve(static_cast<std::size_t>(rules) * 2);
         for (std::int32_t r = 1; r <= rules; ++r) {
             const kb::Rule& rule = kb::Rules(r);
             premStart_[r] = static_cast<std::int32_t>(prems.size());
             conStart_[r] = static_cast<std::int32_t>(cons.size());
-            for (const kb::Con& c : rule.Cons)
-                cons.push_back({Pair(c.ObjName, c.Value), static_cast<std::uint32_t>(cons.size()),
+            for (const kb::Con& c : rule.Cons) {
+                conKey_.push_back(Pair(c.ObjName, c.Value));
+                cons.push_back({conKey_.back(), static_cast<std::uint32_t>(cons.size()),
                                 static_cast<std::uint32_t>(r)});
+            }
             for (const kb::Prem& p : rule.Prems)
                 prems.push_back({Pair(p.ObjName, p.Value), static_cast<std::uint32_t>(prems.size()),
                                  static_cast<std::uint32_t>(r)});
@@ -212,6 +215,9 @@ class Checker {
     void NumberPairs(const kb::BigVector<Keyed>& prems) {
         premPair_.resize(prems.size());
         byPair_.resize(prems.size());
+        // At most one pair per premise: room that is not filled takes address space only.
+        pairKey_.reserve(prems.size());
+        pairFrom_.reserve(prems.size() + 1);
         for (std::size_t i = 0; i < prems.size(); ++i) {
             if (i == 0 || prems[i].key != prems[i - 1].key) {
                 pairKey_.push_back(prems[i].key);
@@ -252,6 +258,10 @@ class Checker {
         std::vector<NameUse> found;
         kb::BigVector<Keyed> byFirstUse; // the place of the name's first use -> found
         std::vector<std::pair<std::uint32_t, kb::Name>> values; // first conclusion, value
+        found.reserve(kb::Name::Count());
+        byFirstUse.reserve(kb::Name::Count());
+        concludedValues_.reserve(cons.size());
+        const std::vector<bool> always = ConcludedWithoutPremises();
         constexpr std::uint64_t kPast = ~0ull;
         auto object = [](const kb::BigVector<Keyed>& v, std::size_t i) {
             return i < v.size() ? v[i].key >> 32 : kPast;
@@ -273,9 +283,9 @@ class Checker {
                         firstCon = k.item;
                         r = k.owner;
                     }
-                    if (premStart_[k.owner + 1] == premStart_[k.owner]) u.alwaysConcluded = true;
                 }
                 u.concludedBy = static_cast<std::int32_t>(r);
+                u.alwaysConcluded = always[obj];
                 u.conclusionK = static_cast<std::int32_t>(firstCon) - conStart_[r] + 1;
                 first = firstCon + static_cast<std::uint64_t>(premStart_[r]);
                 std::sort(values.begin(), values.end(),
@@ -305,6 +315,17 @@ class Checker {
             uses_.push_back(found[k.item]);
             useOf_[uses_.back().name.id()] = static_cast<std::int32_t>(uses_.size());
         }
+    }
+
+    // By name number: whether some rule without premises concludes it (such rules are few, and
+    // looking the rule up for every conclusion would miss the cache each time).
+    std::vector<bool> ConcludedWithoutPremises() const {
+        std::vector<bool> always(kb::Name::Count(), false);
+        for (std::int32_t r = 1; r <= kb::RuleCount(); ++r)
+            if (premStart_[r + 1] == premStart_[r])
+                for (std::int32_t c = conStart_[r]; c < conStart_[r + 1]; ++c)
+                    always[conKey_[c] >> 32] = true;
+        return always;
     }
 
     // For each rule, the first rule before it with the same name (0: none), found by sorting
@@ -456,8 +477,21 @@ class Checker {
         set.clear();
         for (const auto& x : items)
             set.push_back(Pair(x.ObjName, x.Value));
+        SortUnique(set);
+    }
+    template <class T> static void SortUnique(std::vector<T>& set) {
         std::sort(set.begin(), set.end());
         set.erase(std::unique(set.begin(), set.end()), set.end());
+    }
+    // The same sets read from the indexes, not from the rules' records: the premises as the
+    // numbers of their pairs (which are in the pairs' order), the conclusions as pairs.
+    void PremiseSet(std::int32_t r, std::vector<std::int32_t>& set) const {
+        set.assign(premPair_.begin() + premStart_[r], premPair_.begin() + premStart_[r + 1]);
+        SortUnique(set);
+    }
+    void ConclusionSet(std::int32_t r, std::vector<std::uint64_t>& set) const {
+        set.assign(conKey_.begin() + conStart_[r], conKey_.begin() + conStart_[r + 1]);
+        SortUnique(set);
     }
     // A hash of the members of set that mask selects (a set of more than 32 members is taken
     // whole).
@@ -482,8 +516,8 @@ class Checker {
         byCons.reserve(static_cast<std::size_t>(kb::RuleCount()));
         std::vector<std::uint64_t> set;
         for (std::int32_t r = 1; r <= kb::RuleCount(); ++r)
-            if (!kb::Rules(r).Cons.empty()) {
-                SetOf(kb::Rules(r).Cons, set);
+            if (conStart_[r + 1] > conStart_[r]) {
+                ConclusionSet(r, set);
                 byCons.push_back({HashOf(1, set), static_cast<std::uint32_t>(r), 0});
             }
         SortByKey(byCons);
@@ -521,16 +555,16 @@ class Checker {
     void CompareSmallGroup(const kb::BigVector<Keyed>& byCons, std::size_t from, std::size_t to,
                            std::vector<std::pair<std::int32_t, std::int32_t>>& repeats,
                            std::vector<std::pair<std::int32_t, std::int32_t>>& includes) {
-        std::array<std::vector<std::uint64_t>, kSmallGroup> prems, cons;
+        std::array<std::vector<std::int32_t>, kSmallGroup> prems;
+        std::array<std::vector<std::uint64_t>, kSmallGroup> cons;
         const std::size_t count = to - from;
         std::size_t fewest = ~std::size_t{0};
+        auto rule = [&](std::size_t i) { return static_cast<std::int32_t>(byCons[from + i].item); };
         for (std::size_t i = 0; i < count; ++i) {
-            const kb::Rule& rule = kb::Rules(static_cast<std::int32_t>(byCons[from + i].item));
-            SetOf(rule.Prems, prems[i]);
-            SetOf(rule.Cons, cons[i]);
+            PremiseSet(rule(i), prems[i]);
+            ConclusionSet(rule(i), cons[i]);
             fewest = std::min(fewest, prems[i].size());
         }
-        auto rule = [&](std::size_t i) { return static_cast<std::int32_t>(byCons[from + i].item); };
         for (std::size_t i = 0; i < count; ++i) {
             for (std::size_t k = 0; k < i; ++k)
                 if (prems[k] == prems[i] && cons[k] == cons[i]) {
@@ -811,11 +845,10 @@ class Checker {
             if (!firing.empty()) {
                 const std::int32_t r = firing.back();
                 firing.pop_back();
-                const kb::Rule& rule = kb::Rules(r);
-                for (std::size_t k = 0; k < rule.Cons.size(); ++k)
-                    if (runs[rule.Cons[k].ObjName.id()]) {
-                        sure_[rule.Cons[k].ObjName.id()] = true;
-                        hold(conPair_[static_cast<std::size_t>(conStart_[r]) + k]);
+                for (std::int32_t c = conStart_[r]; c < conStart_[r + 1]; ++c)
+                    if (const auto obj = static_cast<std::uint32_t>(conKey_[c] >> 32); runs[obj]) {
+                        sure_[obj] = true;
+                        hold(conPair_[c]);
                     }
                 continue;
             }
@@ -1061,6 +1094,7 @@ class Checker {
     std::vector<std::int32_t> premStart_, conStart_;
     std::vector<std::int32_t> premPair_;  // by premise: the number of its pair
     std::vector<std::int32_t> conPair_;   // by conclusion: the number of its pair, -1: none
+    kb::BigVector<std::uint64_t> conKey_; // by conclusion: its pair
     std::vector<std::uint64_t> pairKey_;  // by pair number: the pair (ascending)
     std::vector<std::uint8_t> pairFlags_; // by pair number: kConcluded, kObjectConcluded
     std::vector<std::uint32_t> pairFrom_; // by pair number: where its rules begin in byPair_
