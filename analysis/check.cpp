@@ -820,13 +820,27 @@ class Checker {
     // with a fact runs no rules, and one on a cycle may be met while its own search is under
     // way; neither is concluded this way. Each premise is counted down once: linear.
     void FindSurelyConcluded() {
-        sure_.assign(useOf_.size(), false);
-        std::vector<std::int32_t> pending(static_cast<std::size_t>(kb::RuleCount()) + 1, 0);
+        // Whether each name's rules run, looked up once per name rather than per conclusion.
+        std::vector<bool> runs(useOf_.size(), false);
+        for (const NameUse& u : uses_)
+            if (u.concludedBy) runs[u.name.id()] = RunsItsRules(u.name);
+        // By rule: its premises not yet known to hold, beside where its conclusions begin, so
+        // that a rule that fires finds them on the line just counted down.
+        struct Rule {
+            std::int32_t pending, consFrom;
+        };
+        const std::int32_t count = kb::RuleCount();
+        std::vector<Rule> rules(static_cast<std::size_t>(count) + 2, Rule{0, 0});
         std::vector<std::int32_t> firing;
-        for (std::int32_t r = 1; r <= kb::RuleCount(); ++r) {
-            pending[r] = premStart_[r + 1] - premStart_[r];
-            if (pending[r] == 0) firing.push_back(r);
+        for (std::int32_t r = 1; r <= count + 1; ++r) {
+            rules[r] = {r <= count ? premStart_[r + 1] - premStart_[r] : 0, conStart_[r]};
+            if (r <= count && rules[r].pending == 0) firing.push_back(r);
         }
+        // By conclusion: the premise pair it makes hold when its rule fires (-1: none tests
+        // it, or its object's rules do not run).
+        std::vector<std::int32_t> makes(conPair_.size());
+        for (std::size_t c = 0; c < makes.size(); ++c)
+            makes[c] = runs[conKey_[c] >> 32] ? conPair_[c] : -1;
         // Premise pairs that hold, to be counted down once each (a pair no rule tests is of
         // no further use).
         std::vector<std::int32_t> held;
@@ -837,26 +851,25 @@ class Checker {
             held.push_back(id);
         };
         HoldFacts(hold);
-        // Whether each name's rules run, looked up once per name rather than per conclusion.
-        std::vector<bool> runs(useOf_.size(), false);
-        for (const NameUse& u : uses_)
-            if (u.concludedBy) runs[u.name.id()] = RunsItsRules(u.name);
         while (!held.empty() || !firing.empty()) {
             if (!firing.empty()) {
                 const std::int32_t r = firing.back();
                 firing.pop_back();
-                for (std::int32_t c = conStart_[r]; c < conStart_[r + 1]; ++c)
-                    if (const auto obj = static_cast<std::uint32_t>(conKey_[c] >> 32); runs[obj]) {
-                        sure_[obj] = true;
-                        hold(conPair_[c]);
-                    }
+                for (std::int32_t c = rules[r].consFrom; c < rules[r + 1].consFrom; ++c)
+                    hold(makes[c]);
                 continue;
             }
             const std::int32_t id = held.back();
             held.pop_back();
             for (std::uint32_t k = pairFrom_[id]; k < pairFrom_[id + 1]; ++k)
-                if (--pending[byPair_[k]] == 0) firing.push_back(byPair_[k]);
+                if (--rules[byPair_[k]].pending == 0) firing.push_back(byPair_[k]);
         }
+        // The rules that fired (no premise left pending) surely conclude their objects.
+        sure_.assign(useOf_.size(), false);
+        for (std::int32_t r = 1; r <= count; ++r)
+            if (rules[r].pending == 0)
+                for (std::int32_t c = conStart_[r]; c < conStart_[r + 1]; ++c)
+                    if (runs[conKey_[c] >> 32]) sure_[conKey_[c] >> 32] = true;
     }
 
     // Hands hold the number of each premise pair a fact gives, found by sorting the facts.
