@@ -259,7 +259,6 @@ class Checker {
         kb::BigVector<Keyed> byFirstUse; // the place of the name's first use -> found
         std::vector<std::pair<std::uint32_t, kb::Name>> values; // first conclusion, value
         found.reserve(kb::Name::Count());
-        byFirstUse.reserve(kb::Name::Count());
         concludedValues_.reserve(cons.size());
         const std::vector<bool> always = ConcludedWithoutPremises();
         constexpr std::uint64_t kPast = ~0ull;
@@ -523,9 +522,12 @@ class Checker {
         SortByKey(byCons);
         FlatMap bySets; // hash of (conclusions, premises) -> the first rule with them
         std::vector<std::pair<std::int32_t, std::int32_t>> repeats, includes; // rule, other
+        std::size_t ahead = 0; // the rules fetched ahead so far
         for (std::size_t from = 0, to = 0; from < byCons.size(); from = to) {
             while (to < byCons.size() && byCons[to].key == byCons[from].key)
                 ++to;
+            for (; ahead < std::min(byCons.size(), to + kFetchAhead); ++ahead)
+                FetchSets(static_cast<std::int32_t>(byCons[ahead].item));
             if (to - from > kSmallGroup)
                 CompareGroup(byCons, from, to, bySets, repeats, includes);
             else if (to - from > 1)
@@ -542,6 +544,14 @@ class Checker {
                    });
         for (const auto& [r, other] : includes)
             ReportIncluded(r, other);
+    }
+
+    // The rules of a group lie anywhere in the indexes: where their premises and conclusions
+    // begin is fetched into the cache a few rules ahead, so that the misses overlap.
+    static constexpr std::size_t kFetchAhead = 16;
+    void FetchSets(std::int32_t r) const {
+        __builtin_prefetch(&premStart_[r]);
+        __builtin_prefetch(&conStart_[r]);
     }
 
     // A group of a few rules is compared rule with rule; a larger one through bySets.
@@ -1107,7 +1117,7 @@ class Checker {
     std::vector<std::int32_t> premStart_, conStart_;
     std::vector<std::int32_t> premPair_;  // by premise: the number of its pair
     std::vector<std::int32_t> conPair_;   // by conclusion: the number of its pair, -1: none
-    kb::BigVector<std::uint64_t> conKey_; // by conclusion: its pair
+    std::vector<std::uint64_t> conKey_;   // by conclusion: its pair
     std::vector<std::uint64_t> pairKey_;  // by pair number: the pair (ascending)
     std::vector<std::uint8_t> pairFlags_; // by pair number: kConcluded, kObjectConcluded
     std::vector<std::uint32_t> pairFrom_; // by pair number: where its rules begin in byPair_
