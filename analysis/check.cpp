@@ -187,22 +187,22 @@ class Checker {
         // address space only.
         prems.reserve(static_cast<std::size_t>(rules) * 4);
         cons.reserve(static_cast<std::size_t>(rules) * 2);
-        conKey_.reserve(static_cast<std::size_t>(rules) * 2);
         for (std::int32_t r = 1; r <= rules; ++r) {
             const kb::Rule& rule = kb::Rules(r);
             premStart_[r] = static_cast<std::int32_t>(prems.size());
             conStart_[r] = static_cast<std::int32_t>(cons.size());
-            for (const kb::Con& c : rule.Cons) {
-                conKey_.push_back(Pair(c.ObjName, c.Value));
-                cons.push_back({conKey_.back(), static_cast<std::uint32_t>(cons.size()),
+            for (const kb::Con& c : rule.Cons)
+                cons.push_back({Pair(c.ObjName, c.Value), static_cast<std::uint32_t>(cons.size()),
                                 static_cast<std::uint32_t>(r)});
-            }
             for (const kb::Prem& p : rule.Prems)
                 prems.push_back({Pair(p.ObjName, p.Value), static_cast<std::uint32_t>(prems.size()),
                                  static_cast<std::uint32_t>(r)});
         }
         premStart_[rules + 1] = static_cast<std::int32_t>(prems.size());
         conStart_[rules + 1] = static_cast<std::int32_t>(cons.size());
+        conKey_.resize(cons.size());
+        for (std::size_t c = 0; c < cons.size(); ++c)
+            conKey_[c] = cons[c].key;
         SortByKey(prems);
         SortByKey(cons);
         NumberPairs(prems);
@@ -215,9 +215,11 @@ class Checker {
     void NumberPairs(const kb::BigVector<Keyed>& prems) {
         premPair_.resize(prems.size());
         byPair_.resize(prems.size());
-        // At most one pair per premise: room that is not filled takes address space only.
-        pairKey_.reserve(prems.size());
-        pairFrom_.reserve(prems.size() + 1);
+        std::size_t pairs = 0;
+        for (std::size_t i = 0; i < prems.size(); ++i)
+            pairs += i == 0 || prems[i].key != prems[i - 1].key;
+        pairKey_.reserve(pairs);
+        pairFrom_.reserve(pairs + 1);
         for (std::size_t i = 0; i < prems.size(); ++i) {
             if (i == 0 || prems[i].key != prems[i - 1].key) {
                 pairKey_.push_back(prems[i].key);
@@ -255,10 +257,9 @@ class Checker {
     // the names then put in the order the rules first use them (a rule's conclusions before its
     // premises).
     void GatherUses(const kb::BigVector<Keyed>& prems, const kb::BigVector<Keyed>& cons) {
-        std::vector<NameUse> found;
+        kb::BigVector<NameUse> found;
         kb::BigVector<Keyed> byFirstUse; // the place of the name's first use -> found
         std::vector<std::pair<std::uint32_t, kb::Name>> values; // first conclusion, value
-        found.reserve(kb::Name::Count());
         concludedValues_.reserve(cons.size());
         const std::vector<bool> always = ConcludedWithoutPremises();
         constexpr std::uint64_t kPast = ~0ull;
@@ -698,7 +699,7 @@ class Checker {
     // algorithm on an explicit stack), so a chain of a million rules is no trouble.
     void CheckCycles() {
         const std::size_t count = useOf_.size();
-        std::vector<std::uint32_t> from(count + 1, 0);
+        kb::BigVector<std::uint32_t> from(count + 1, 0);
         auto forEachEdge = [&](auto&& f) {
             for (std::int32_t r = 1; r <= kb::RuleCount(); ++r) {
                 const kb::Rule& rule = kb::Rules(r);
@@ -710,9 +711,9 @@ class Checker {
         forEachEdge([&](std::uint32_t a, std::uint32_t, std::int32_t) { ++from[a + 1]; });
         for (std::size_t n = 0; n < count; ++n)
             from[n + 1] += from[n];
-        std::vector<std::uint32_t> to(from[count]);
-        std::vector<std::int32_t> by(from[count]);
-        std::vector<std::uint32_t> next(from.begin(), from.end() - 1);
+        kb::BigVector<std::uint32_t> to(from[count]);
+        kb::BigVector<std::int32_t> by(from[count]);
+        kb::BigVector<std::uint32_t> next(from.begin(), from.end() - 1);
         forEachEdge([&](std::uint32_t a, std::uint32_t b, std::int32_t r) {
             to[next[a]] = b;
             by[next[a]++] = r;
@@ -726,7 +727,7 @@ class Checker {
     void FindStrongParts() {
         const auto count = static_cast<std::uint32_t>(useOf_.size());
         constexpr std::uint32_t kUnseen = 0xFFFFFFFF;
-        std::vector<std::uint32_t> index(count, kUnseen), low(count, 0), edge(count, 0);
+        kb::BigVector<std::uint32_t> index(count, kUnseen), low(count, 0), edge(count, 0);
         std::vector<bool> onStack(count, false);
         std::vector<std::uint32_t> stack, path;
         part_.assign(count, kUnseen);
@@ -840,7 +841,7 @@ class Checker {
             std::int32_t pending, consFrom;
         };
         const std::int32_t count = kb::RuleCount();
-        std::vector<Rule> rules(static_cast<std::size_t>(count) + 2, Rule{0, 0});
+        kb::BigVector<Rule> rules(static_cast<std::size_t>(count) + 2, Rule{0, 0});
         std::vector<std::int32_t> firing;
         for (std::int32_t r = 1; r <= count + 1; ++r) {
             rules[r] = {r <= count ? premStart_[r + 1] - premStart_[r] : 0, conStart_[r]};
@@ -848,7 +849,7 @@ class Checker {
         }
         // By conclusion: the premise pair it makes hold when its rule fires (-1: none tests
         // it, or its object's rules do not run).
-        std::vector<std::int32_t> makes(conPair_.size());
+        kb::BigVector<std::int32_t> makes(conPair_.size());
         for (std::size_t c = 0; c < makes.size(); ++c)
             makes[c] = runs[conKey_[c] >> 32] ? conPair_[c] : -1;
         // Premise pairs that hold, to be counted down once each (a pair no rule tests is of
@@ -1107,27 +1108,27 @@ class Checker {
     }
 
     const SourceMap* sources_;
-    std::vector<NameUse> uses_;             // the names the rules use, in order of first use
-    std::vector<kb::Name> concludedValues_; // of each name, see NameUse
-    std::vector<std::int32_t> useOf_;       // by name number: 1 + its place in uses_, 0: unused
-    std::vector<kb::Name> objName_;         // by object index: its name, when the rules use it
-    std::vector<std::uint8_t> textFlags_;   // by name number: TextFlags, 0 until asked
-    std::vector<std::int32_t> sameName_;    // by rule: the first rule before it of that name
+    kb::BigVector<NameUse> uses_;             // the names the rules use, in order of first use
+    kb::BigVector<kb::Name> concludedValues_; // of each name, see NameUse
+    kb::BigVector<std::int32_t> useOf_;       // by name number: 1 + its place in uses_, 0: unused
+    kb::BigVector<kb::Name> objName_;         // by object index: its name, when the rules use it
+    kb::BigVector<std::uint8_t> textFlags_;   // by name number: TextFlags, 0 until asked
+    kb::BigVector<std::int32_t> sameName_;    // by rule: the first rule before it of that name
     // Premises and conclusions in rule order: rule r's are [premStart_[r], premStart_[r + 1]).
-    std::vector<std::int32_t> premStart_, conStart_;
-    std::vector<std::int32_t> premPair_;  // by premise: the number of its pair
-    std::vector<std::int32_t> conPair_;   // by conclusion: the number of its pair, -1: none
-    std::vector<std::uint64_t> conKey_;   // by conclusion: its pair
-    std::vector<std::uint64_t> pairKey_;  // by pair number: the pair (ascending)
-    std::vector<std::uint8_t> pairFlags_; // by pair number: kConcluded, kObjectConcluded
-    std::vector<std::uint32_t> pairFrom_; // by pair number: where its rules begin in byPair_
-    std::vector<std::int32_t> byPair_;    // the rules that test each pair
-    std::vector<std::uint32_t> edgesFrom_, edgesTo_, part_;
+    kb::BigVector<std::int32_t> premStart_, conStart_;
+    kb::BigVector<std::int32_t> premPair_;  // by premise: the number of its pair
+    kb::BigVector<std::int32_t> conPair_;   // by conclusion: the number of its pair, -1: none
+    kb::BigVector<std::uint64_t> conKey_;   // by conclusion: its pair
+    kb::BigVector<std::uint64_t> pairKey_;  // by pair number: the pair (ascending)
+    kb::BigVector<std::uint8_t> pairFlags_; // by pair number: kConcluded, kObjectConcluded
+    kb::BigVector<std::uint32_t> pairFrom_; // by pair number: where its rules begin in byPair_
+    kb::BigVector<std::int32_t> byPair_;    // the rules that test each pair
+    kb::BigVector<std::uint32_t> edgesFrom_, edgesTo_, part_;
     std::vector<std::uint32_t> cyclicParts_; // the parts that hold a cycle, ascending
     std::vector<bool> sure_;                 // by name number: some rule surely concludes it
-    std::vector<std::int32_t> edgeRule_;
-    std::vector<std::int32_t> ranks_; // by file index
-    std::vector<Pending> pending_;
+    kb::BigVector<std::int32_t> edgeRule_;
+    kb::BigVector<std::int32_t> ranks_; // by file index
+    kb::BigVector<Pending> pending_;
 };
 
 } // namespace
