@@ -205,14 +205,16 @@ class Checker {
             conKey_[c] = cons[c].key;
         SortByKey(prems);
         SortByKey(cons);
-        NumberPairs(prems);
+        const kb::BigVector<std::uint32_t> firstPremise = NumberPairs(prems);
+        kb::BigVector<Keyed>().swap(prems); // the largest list, not needed further
         MarkConcluded(cons);
-        GatherUses(prems, cons);
+        GatherUses(firstPremise, cons);
     }
 
     // Numbers the premise pairs in key order; the rules that test each pair (each premise
-    // once) are byPair_[pairFrom_[i]..pairFrom_[i + 1]).
-    void NumberPairs(const kb::BigVector<Keyed>& prems) {
+    // once) are byPair_[pairFrom_[i]..pairFrom_[i + 1]). Returns by pair number its first
+    // premise (whose rule is byPair_[pairFrom_[i]]).
+    kb::BigVector<std::uint32_t> NumberPairs(const kb::BigVector<Keyed>& prems) {
         premPair_.resize(prems.size());
         byPair_.resize(prems.size());
         std::size_t pairs = 0;
@@ -220,16 +222,20 @@ class Checker {
             pairs += i == 0 || prems[i].key != prems[i - 1].key;
         pairKey_.reserve(pairs);
         pairFrom_.reserve(pairs + 1);
+        kb::BigVector<std::uint32_t> firstPremise;
+        firstPremise.reserve(pairs);
         for (std::size_t i = 0; i < prems.size(); ++i) {
             if (i == 0 || prems[i].key != prems[i - 1].key) {
                 pairKey_.push_back(prems[i].key);
                 pairFrom_.push_back(static_cast<std::uint32_t>(i));
+                firstPremise.push_back(prems[i].item); // equal keys stay in rule order
             }
             premPair_[prems[i].item] = static_cast<std::int32_t>(pairKey_.size() - 1);
             byPair_[i] = static_cast<std::int32_t>(prems[i].owner);
         }
         pairFrom_.push_back(static_cast<std::uint32_t>(prems.size()));
         pairFlags_.assign(pairKey_.size(), 0);
+        return firstPremise;
     }
 
     // Which premise pairs some rule concludes, and which pairs' objects some rule concludes; the
@@ -252,11 +258,12 @@ class Checker {
         }
     }
 
-    // What the rules do with each name, from the premises and conclusions sorted by pair
-    // (objects first): the first rule concluding it, the first testing it, its concluded values;
-    // the names then put in the order the rules first use them (a rule's conclusions before its
-    // premises).
-    void GatherUses(const kb::BigVector<Keyed>& prems, const kb::BigVector<Keyed>& cons) {
+    // What the rules do with each name, from the premise pairs and the conclusions sorted by
+    // pair (objects first): the first rule concluding it, the first testing it, its concluded
+    // values; the names then put in the order the rules first use them (a rule's conclusions
+    // before its premises).
+    void GatherUses(const kb::BigVector<std::uint32_t>& firstPremise,
+                    const kb::BigVector<Keyed>& cons) {
         kb::BigVector<NameUse> found;
         kb::BigVector<Keyed> byFirstUse; // the place of the name's first use -> found
         std::vector<std::pair<std::uint32_t, kb::Name>> values; // first conclusion, value
@@ -266,8 +273,11 @@ class Checker {
         auto object = [](const kb::BigVector<Keyed>& v, std::size_t i) {
             return i < v.size() ? v[i].key >> 32 : kPast;
         };
-        for (std::size_t p = 0, c = 0; p < prems.size() || c < cons.size();) {
-            const std::uint64_t obj = std::min(object(prems, p), object(cons, c));
+        auto pairObject = [&](std::size_t id) {
+            return id < pairKey_.size() ? pairKey_[id] >> 32 : kPast;
+        };
+        for (std::size_t p = 0, c = 0; p < pairKey_.size() || c < cons.size();) {
+            const std::uint64_t obj = std::min(pairObject(p), object(cons, c));
             NameUse u;
             u.name = kb::Name::FromId(static_cast<std::uint32_t>(obj));
             std::uint64_t first = kPast;
@@ -295,12 +305,12 @@ class Checker {
                     concludedValues_.push_back(v.second);
                 u.valuesTo = static_cast<std::uint32_t>(concludedValues_.size());
             }
-            if (object(prems, p) == obj) {
+            if (pairObject(p) == obj) {
                 std::uint32_t firstPrem = ~0u, r = 0; // the first premise, its rule
-                for (; object(prems, p) == obj; ++p)
-                    if (prems[p].item < firstPrem) {
-                        firstPrem = prems[p].item;
-                        r = prems[p].owner;
+                for (; pairObject(p) == obj; ++p)
+                    if (firstPremise[p] < firstPrem) {
+                        firstPrem = firstPremise[p];
+                        r = static_cast<std::uint32_t>(byPair_[pairFrom_[p]]);
                     }
                 u.testedBy = static_cast<std::int32_t>(r);
                 u.premiseJ = static_cast<std::int32_t>(firstPrem) - premStart_[r] + 1;
