@@ -1,6 +1,5 @@
 #include "analysis/check.h"
 
-#include "analysis/flatmap.h"
 #include "analysis/keysort.h"
 #include "analysis/sources.h"
 #include "inference/question.h"
@@ -531,7 +530,6 @@ class Checker {
                 byCons.push_back({HashOf(1, set), static_cast<std::uint32_t>(r), 0});
             }
         SortByKey(byCons);
-        FlatMap bySets; // hash of (conclusions, premises) -> the first rule with them
         std::vector<std::pair<std::int32_t, std::int32_t>> repeats, includes; // rule, other
         std::size_t ahead = 0; // the rules fetched ahead so far
         for (std::size_t from = 0, to = 0; from < byCons.size(); from = to) {
@@ -540,7 +538,7 @@ class Checker {
             for (; ahead < std::min(byCons.size(), to + kFetchAhead); ++ahead)
                 FetchSets(static_cast<std::int32_t>(byCons[ahead].item));
             if (to - from > kSmallGroup)
-                CompareGroup(byCons, from, to, bySets, repeats, includes);
+                CompareGroup(byCons, from, to, repeats, includes);
             else if (to - from > 1)
                 CompareSmallGroup(byCons, from, to, repeats, includes);
         }
@@ -565,7 +563,7 @@ class Checker {
         __builtin_prefetch(&conStart_[r]);
     }
 
-    // A group of a few rules is compared rule with rule; a larger one through bySets.
+    // A group of a few rules is compared rule with rule; a larger one through its sets' hashes.
     static constexpr std::size_t kSmallGroup = 8;
 
     // The rules byCons[from..to), whose conclusions have one hash, in rule order, compared
@@ -621,26 +619,50 @@ class Checker {
         }
     }
 
-    // The rules byCons[from..to), whose conclusions have one hash, in rule order.
+    // The rules byCons[from..to), whose conclusions have one hash, in rule order. Their sets
+    // are hashed (conclusions and premises) and the hashes sorted: rules with the same sets then
+    // lie side by side, the first in rule order first, and a subset's hash is found by a binary
+    // search, in a list the size of the group rather than in a table of the whole base.
     void CompareGroup(const kb::BigVector<Keyed>& byCons, std::size_t from, std::size_t to,
-                      FlatMap& bySets, std::vector<std::pair<std::int32_t, std::int32_t>>& repeats,
+                      std::vector<std::pair<std::int32_t, std::int32_t>>& repeats,
                       std::vector<std::pair<std::int32_t, std::int32_t>>& includes) {
         const std::uint64_t conHash = byCons[from].key;
         std::int32_t fewest = -1; // the fewest premises of a rule in the group
         std::vector<std::uint64_t> prems;
+        kb::BigVector<Keyed> bySets; // hash of (conclusions, premises), rule
+        bySets.reserve(to - from);
         for (std::size_t i = from; i < to; ++i) {
             const auto r = static_cast<std::int32_t>(byCons[i].item);
             SetOf(kb::Rules(r).Prems, prems);
             const auto n = static_cast<std::int32_t>(prems.size());
             if (fewest < 0 || n < fewest) fewest = n;
-            const std::int32_t first = bySets.Insert(HashOf(conHash, prems), r);
-            if (first != r && SameSets(first, r, prems)) repeats.emplace_back(r, first);
+            bySets.push_back({HashOf(conHash, prems), static_cast<std::uint32_t>(r), 0});
+        }
+        SortByKey(bySets);
+        for (std::size_t i = 1, first = 0; i < bySets.size(); ++i) {
+            if (bySets[i].key != bySets[first].key) {
+                first = i;
+                continue;
+            }
+            const auto r = static_cast<std::int32_t>(bySets[i].item);
+            SetOf(kb::Rules(r).Prems, prems);
+            if (const auto other = static_cast<std::int32_t>(bySets[first].item);
+                SameSets(other, r, prems))
+                repeats.emplace_back(r, other);
         }
         for (std::size_t i = from; i < to; ++i) {
             const auto r = static_cast<std::int32_t>(byCons[i].item);
             if (const std::int32_t other = FindIncluded(r, conHash, fewest, bySets))
                 includes.emplace_back(r, other);
         }
+    }
+
+    // The first rule (in rule order) whose sets have hash h in a group's sorted hashes, or 0.
+    static std::int32_t FirstWith(const kb::BigVector<Keyed>& bySets, std::uint64_t h) {
+        const auto at =
+            std::lower_bound(bySets.begin(), bySets.end(), h,
+                             [](const Keyed& k, std::uint64_t key) { return k.key < key; });
+        return at != bySets.end() && at->key == h ? static_cast<std::int32_t>(at->item) : 0;
     }
 
     static bool SameSets(std::int32_t other, std::int32_t r,
@@ -656,7 +678,7 @@ class Checker {
     // A rule with the same conclusions whose premises are a proper subset of rule r's (0:
     // none); only subsets at least as large as the fewest premises of such a rule are tried.
     static std::int32_t FindIncluded(std::int32_t r, std::uint64_t conHash, std::int32_t fewest,
-                                     const FlatMap& bySets) {
+                                     const kb::BigVector<Keyed>& bySets) {
         const std::size_t n = kb::Rules(r).Prems.size();
         if (n == 0 || static_cast<std::size_t>(fewest) >= n) return 0;
         std::vector<std::uint64_t> prems;
@@ -671,8 +693,8 @@ class Checker {
                 if (std::popcount(m) >= fewest) masks.push_back(m);
         }
         for (std::uint32_t m : masks) {
-            const std::int32_t other = bySets.Find(HashOf(conHash, prems, m));
-            if (other == FlatMap::kNone || other == r) continue;
+            const std::int32_t other = FirstWith(bySets, HashOf(conHash, prems, m));
+            if (other == 0 || other == r) continue;
             std::vector<std::uint64_t> subset;
             for (std::size_t i = 0; i < prems.size(); ++i)
                 if (m >> i & 1) subset.push_back(prems[i]);
@@ -692,12 +714,12 @@ class Checker {
 
     static std::int32_t FindOneShort(std::int32_t r, std::uint64_t conHash,
                                      const std::vector<std::uint64_t>& prems,
-                                     const FlatMap& bySets) {
+                                     const kb::BigVector<Keyed>& bySets) {
         for (std::size_t skip = 0; skip < prems.size(); ++skip) {
             std::vector<std::uint64_t> subset = prems;
             subset.erase(subset.begin() + static_cast<std::ptrdiff_t>(skip));
-            const std::int32_t other = bySets.Find(HashOf(conHash, subset));
-            if (other != FlatMap::kNone && SameSets(other, r, subset)) return other;
+            const std::int32_t other = FirstWith(bySets, HashOf(conHash, subset));
+            if (other != 0 && SameSets(other, r, subset)) return other;
         }
         return 0;
     }
