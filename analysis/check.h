@@ -11,9 +11,11 @@
 //
 // Every pass is linear in the size of the base, or nearly: premises and conclusions are grouped
 // by sorting them by their pairs of object and value, and a rule is compared only with the rules
-// that share its conclusions (one with another in a group of a few, through a hash of their sets
-// in a larger one), so a base of a million rules is checked in a few times the time it takes to
-// load.
+// that share its conclusions (one with another in a group of a few, through the sorted hashes of
+// their sets in a larger one). A base of a million rules is checked in about the time it takes to
+// load, or one and a half times that when its rules depend on each other in many ways; the
+// checker's arrays, on the tables' huge pages, take from half as much memory as the tables to as
+// much again.
 #pragma once
 
 #include "analysis/findings.h"
