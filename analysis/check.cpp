@@ -347,15 +347,11 @@ class Checker {
             byName.push_back({std::hash<std::string_view>()(kb::Rules(r).Name),
                               static_cast<std::uint32_t>(r), 0});
         SortByKey(byName);
-        for (std::size_t i = 1, first = 0; i < byName.size(); ++i) {
-            if (byName[i].key != byName[first].key) {
-                first = i;
-                continue;
-            }
-            const auto r = static_cast<std::int32_t>(byName[i].item);
-            const auto other = static_cast<std::int32_t>(byName[first].item);
+        ForEachLater(byName, [&](std::uint32_t later, std::uint32_t first) {
+            const auto r = static_cast<std::int32_t>(later),
+                       other = static_cast<std::int32_t>(first);
             if (kb::Rules(other).Name == kb::Rules(r).Name) sameName_[r] = other;
-        }
+        });
     }
 
     enum : std::uint8_t { kConcluded = 1, kObjectConcluded = 2 }; // of a premise pair
@@ -639,17 +635,12 @@ class Checker {
             bySets.push_back({HashOf(conHash, prems), static_cast<std::uint32_t>(r), 0});
         }
         SortByKey(bySets);
-        for (std::size_t i = 1, first = 0; i < bySets.size(); ++i) {
-            if (bySets[i].key != bySets[first].key) {
-                first = i;
-                continue;
-            }
-            const auto r = static_cast<std::int32_t>(bySets[i].item);
+        ForEachLater(bySets, [&](std::uint32_t later, std::uint32_t first) {
+            const auto r = static_cast<std::int32_t>(later),
+                       other = static_cast<std::int32_t>(first);
             SetOf(kb::Rules(r).Prems, prems);
-            if (const auto other = static_cast<std::int32_t>(bySets[first].item);
-                SameSets(other, r, prems))
-                repeats.emplace_back(r, other);
-        }
+            if (SameSets(other, r, prems)) repeats.emplace_back(r, other);
+        });
         for (std::size_t i = from; i < to; ++i) {
             const auto r = static_cast<std::int32_t>(byCons[i].item);
             if (const std::int32_t other = FindIncluded(r, conHash, fewest, bySets))

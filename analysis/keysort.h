@@ -5,6 +5,7 @@
 
 #include "kb/hugemem.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace analysis {
@@ -17,5 +18,16 @@ struct Keyed {
 
 // A radix sort: one pass per byte of the keys, passing over the bytes that all keys share.
 void SortByKey(kb::BigVector<Keyed>& records);
+
+// For records sorted by key: calls same(item, first) for every record whose key an earlier record
+// has, with the item of the first record of that key (the candidates for a repeat, to confirm).
+template <class Same> void ForEachLater(const kb::BigVector<Keyed>& sorted, Same&& same) {
+    for (std::size_t i = 1, first = 0; i < sorted.size(); ++i) {
+        if (sorted[i].key != sorted[first].key)
+            first = i;
+        else
+            same(sorted[i].item, sorted[first].item);
+    }
+}
 
 } // namespace analysis
