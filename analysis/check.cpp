@@ -865,7 +865,7 @@ class Checker {
         };
         const std::int32_t count = kb::RuleCount();
         kb::BigVector<Rule> rules(static_cast<std::size_t>(count) + 2, Rule{0, 0});
-        std::vector<std::int32_t> firing;
+        std::vector<std::int32_t> firing; // the rules without premises
         for (std::int32_t r = 1; r <= count + 1; ++r) {
             rules[r] = {r <= count ? premStart_[r + 1] - premStart_[r] : 0, conStart_[r]};
             if (r <= count && rules[r].pending == 0) firing.push_back(r);
@@ -877,33 +877,62 @@ class Checker {
             makes[c] = runs[conKey_[c] >> 32] ? conPair_[c] : -1;
         // Premise pairs that hold, to be counted down once each (a pair no rule tests is of
         // no further use).
-        std::vector<std::int32_t> held;
+        kb::BigVector<std::uint32_t> held;
         std::vector<bool> holds(pairKey_.size(), false);
         auto hold = [&](std::int32_t id) {
             if (id < 0 || holds[id]) return;
             holds[id] = true;
-            held.push_back(id);
+            held.push_back(static_cast<std::uint32_t>(id));
         };
+        auto fire = [&](std::int32_t r) {
+            for (std::int32_t c = rules[r].consFrom; c < rules[r + 1].consFrom; ++c)
+                hold(makes[c]);
+        };
+        for (const std::int32_t r : firing)
+            fire(r);
         HoldFacts(hold);
-        while (!held.empty() || !firing.empty()) {
-            if (!firing.empty()) {
-                const std::int32_t r = firing.back();
-                firing.pop_back();
-                for (std::int32_t c = rules[r].consFrom; c < rules[r + 1].consFrom; ++c)
-                    hold(makes[c]);
-                continue;
-            }
-            const std::int32_t id = held.back();
-            held.pop_back();
-            for (std::uint32_t k = pairFrom_[id]; k < pairFrom_[id + 1]; ++k)
-                if (--rules[byPair_[k]].pending == 0) firing.push_back(byPair_[k]);
-        }
+        CountDown(held, [&](std::int32_t r) {
+            if (--rules[r].pending == 0) fire(r);
+        });
         // The rules that fired (no premise left pending) surely conclude their objects.
         sure_.assign(useOf_.size(), false);
         for (std::int32_t r = 1; r <= count; ++r)
             if (rules[r].pending == 0)
                 for (std::int32_t c = conStart_[r]; c < conStart_[r + 1]; ++c)
                     if (runs[conKey_[c] >> 32]) sure_[conKey_[c] >> 32] = true;
+    }
+
+    // Takes the pairs in held, which count may add to, until none is left, and calls count once
+    // for every premise testing each: with the rule of that premise. A few pairs are taken one at
+    // a time; many at once, as on a large base, are taken together and their rules sorted, so that
+    // what count reads by rule is read in the order it lies in memory, not at random (each of
+    // those would be a wait for memory). The order changes nothing in what holds at the end.
+    template <class Count> void CountDown(kb::BigVector<std::uint32_t>& held, Count&& count) const {
+        constexpr std::size_t kMany = 512;
+        kb::BigVector<std::uint32_t> wave, rules, scratch;
+        while (!held.empty()) {
+            if (held.size() < kMany) {
+                const std::uint32_t id = held.back();
+                held.pop_back();
+                for (std::uint32_t k = pairFrom_[id]; k < pairFrom_[id + 1]; ++k)
+                    count(byPair_[k]);
+                continue;
+            }
+            wave.swap(held);
+            held.clear();
+            SortNumbers(wave, scratch);
+            std::size_t n = 0;
+            for (const std::uint32_t id : wave)
+                n += pairFrom_[id + 1] - pairFrom_[id];
+            rules.resize(n);
+            n = 0;
+            for (const std::uint32_t id : wave)
+                for (std::uint32_t k = pairFrom_[id]; k < pairFrom_[id + 1]; ++k)
+                    rules[n++] = static_cast<std::uint32_t>(byPair_[k]);
+            SortNumbers(rules, scratch);
+            for (const std::uint32_t r : rules)
+                count(static_cast<std::int32_t>(r));
+        }
     }
 
     // Hands hold the number of each premise pair a fact gives, found by sorting the facts.

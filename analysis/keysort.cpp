@@ -1,5 +1,6 @@
 #include "analysis/keysort.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <utility>
@@ -30,6 +31,31 @@ void SortByKey(kb::BigVector<Keyed>& records) {
         for (const Keyed& r : records)
             sorted[at[Byte(r.key, b)]++] = r;
         records.swap(sorted);
+    }
+}
+
+void SortNumbers(kb::BigVector<std::uint32_t>& numbers, kb::BigVector<std::uint32_t>& scratch) {
+    constexpr std::size_t kFew = 2048; // below this, counting 2048 digits costs more than it saves
+    if (numbers.size() < kFew) {
+        std::sort(numbers.begin(), numbers.end());
+        return;
+    }
+    constexpr int kBits = 11;
+    constexpr std::uint32_t kMask = (1u << kBits) - 1;
+    std::uint32_t all = 0;
+    for (const std::uint32_t n : numbers)
+        all |= n;
+    scratch.resize(numbers.size());
+    for (int shift = 0; shift < 32 && (all >> shift) != 0; shift += kBits) {
+        std::array<std::size_t, kMask + 1> at{};
+        for (const std::uint32_t n : numbers)
+            ++at[(n >> shift) & kMask];
+        std::size_t start = 0;
+        for (std::size_t& count : at)
+            start += std::exchange(count, start);
+        for (const std::uint32_t n : numbers)
+            scratch[at[(n >> shift) & kMask]++] = n;
+        numbers.swap(scratch);
     }
 }
 

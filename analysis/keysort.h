@@ -1,6 +1,7 @@
 // Sorting (key, item) records by key, records of equal keys kept in their order: the checker
 // groups a million rules' premises, conclusions and names this way, reading and writing memory in
-// order, where a hash table would miss the processor's cache on nearly every look-up.
+// order, where a hash table would miss the processor's cache on nearly every look-up. And sorting
+// plain numbers, for a pass that then visits the records they number in the order of memory.
 #pragma once
 
 #include "kb/hugemem.h"
@@ -18,6 +19,10 @@ struct Keyed {
 
 // A radix sort: one pass per byte of the keys, passing over the bytes that all keys share.
 void SortByKey(kb::BigVector<Keyed>& records);
+
+// Plain numbers in ascending order, by a radix sort of 11 bits a pass (as many passes as the
+// largest number needs); scratch is working space, kept by the caller that sorts again and again.
+void SortNumbers(kb::BigVector<std::uint32_t>& numbers, kb::BigVector<std::uint32_t>& scratch);
 
 // For records sorted by key: calls same(item, first) for every record whose key an earlier record
 // has, with the item of the first record of that key (the candidates for a repeat, to confirm).
