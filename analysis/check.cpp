@@ -477,19 +477,13 @@ class Checker {
 
     // ---- rules compared with rules ----
 
-    // The sorted set of a rule's premises (or conclusions), as object-value pairs.
-    template <class Items> static void SetOf(const Items& items, std::vector<std::uint64_t>& set) {
-        set.clear();
-        for (const auto& x : items)
-            set.push_back(Pair(x.ObjName, x.Value));
-        SortUnique(set);
-    }
     template <class T> static void SortUnique(std::vector<T>& set) {
         std::sort(set.begin(), set.end());
         set.erase(std::unique(set.begin(), set.end()), set.end());
     }
-    // The same sets read from the indexes, not from the rules' records: the premises as the
-    // numbers of their pairs (which are in the pairs' order), the conclusions as pairs.
+    // The sorted set of a rule's premises and of its conclusions, read from the indexes, not
+    // from the rules' records: the premises as the numbers of their pairs (which are in the
+    // pairs' order), the conclusions as pairs.
     void PremiseSet(std::int32_t r, std::vector<std::int32_t>& set) const {
         set.assign(premPair_.begin() + premStart_[r], premPair_.begin() + premStart_[r + 1]);
         SortUnique(set);
@@ -500,12 +494,13 @@ class Checker {
     }
     // A hash of the members of set that mask selects (a set of more than 32 members is taken
     // whole).
-    static std::uint64_t HashOf(std::uint64_t seed, const std::vector<std::uint64_t>& set,
+    template <class T>
+    static std::uint64_t HashOf(std::uint64_t seed, const std::vector<T>& set,
                                 std::uint32_t mask = ~0u) {
         std::uint64_t h = seed;
         for (std::size_t i = 0; i < set.size(); ++i)
             if (set.size() > 32 || (mask >> i & 1))
-                h = kb::Mix64(h ^ set[i]) + 0x9E3779B97F4A7C15ull;
+                h = kb::Mix64(h ^ static_cast<std::uint64_t>(set[i])) + 0x9E3779B97F4A7C15ull;
         return h;
     }
 
@@ -523,7 +518,7 @@ class Checker {
         for (std::int32_t r = 1; r <= kb::RuleCount(); ++r)
             if (conStart_[r + 1] > conStart_[r]) {
                 ConclusionSet(r, set);
-                byCons.push_back({HashOf(1, set), static_cast<std::uint32_t>(r), 0});
+                byCons.push_back({HashOf(1, set), static_cast<std::uint32_t>(r), PremiseBits(r)});
             }
         SortByKey(byCons);
         std::vector<std::pair<std::int32_t, std::int32_t>> repeats, includes; // rule, other
@@ -535,7 +530,7 @@ class Checker {
                 FetchSets(static_cast<std::int32_t>(byCons[ahead].item));
             if (to - from > kSmallGroup)
                 CompareGroup(byCons, from, to, repeats, includes);
-            else if (to - from > 1)
+            else if (to - from > 1 && SomeBitsWithin(byCons, from, to))
                 CompareSmallGroup(byCons, from, to, repeats, includes);
         }
         std::sort(repeats.begin(), repeats.end());
@@ -557,6 +552,25 @@ class Checker {
     void FetchSets(std::int32_t r) const {
         __builtin_prefetch(&premStart_[r]);
         __builtin_prefetch(&conStart_[r]);
+    }
+
+    // A sketch of rule r's premises, one bit of 32 for each premise pair. The bits of a rule
+    // whose premises are among another's are among the other's bits: so a small group in which
+    // no rule's bits are among another's holds neither repeats nor included rules, and is passed
+    // over without reading its rules' premises (on a large base each rule read is a wait for
+    // memory; the sketches travel with the group, sorted with it).
+    std::uint32_t PremiseBits(std::int32_t r) const {
+        std::uint32_t bits = 0;
+        for (std::int32_t j = premStart_[r]; j < premStart_[r + 1]; ++j)
+            bits |= 1u << (static_cast<std::uint32_t>(premPair_[j]) * 0x9E3779B9u >> 27);
+        return bits;
+    }
+    static bool SomeBitsWithin(const kb::BigVector<Keyed>& byCons, std::size_t from,
+                               std::size_t to) {
+        for (std::size_t i = from; i < to; ++i)
+            for (std::size_t k = from; k < to; ++k)
+                if (k != i && (byCons[k].owner & ~byCons[i].owner) == 0) return true;
+        return false;
     }
 
     // A group of a few rules is compared rule with rule; a larger one through its sets' hashes.
@@ -624,12 +638,12 @@ class Checker {
                       std::vector<std::pair<std::int32_t, std::int32_t>>& includes) {
         const std::uint64_t conHash = byCons[from].key;
         std::int32_t fewest = -1; // the fewest premises of a rule in the group
-        std::vector<std::uint64_t> prems;
+        std::vector<std::int32_t> prems;
         kb::BigVector<Keyed> bySets; // hash of (conclusions, premises), rule
         bySets.reserve(to - from);
         for (std::size_t i = from; i < to; ++i) {
             const auto r = static_cast<std::int32_t>(byCons[i].item);
-            SetOf(kb::Rules(r).Prems, prems);
+            PremiseSet(r, prems);
             const auto n = static_cast<std::int32_t>(prems.size());
             if (fewest < 0 || n < fewest) fewest = n;
             bySets.push_back({HashOf(conHash, prems), static_cast<std::uint32_t>(r), 0});
@@ -638,7 +652,7 @@ class Checker {
         ForEachLater(bySets, [&](std::uint32_t later, std::uint32_t first) {
             const auto r = static_cast<std::int32_t>(later),
                        other = static_cast<std::int32_t>(first);
-            SetOf(kb::Rules(r).Prems, prems);
+            PremiseSet(r, prems);
             if (SameSets(other, r, prems)) repeats.emplace_back(r, other);
         });
         for (std::size_t i = from; i < to; ++i) {
@@ -656,24 +670,25 @@ class Checker {
         return at != bySets.end() && at->key == h ? static_cast<std::int32_t>(at->item) : 0;
     }
 
-    static bool SameSets(std::int32_t other, std::int32_t r,
-                         const std::vector<std::uint64_t>& prems) {
+    bool SameSets(std::int32_t other, std::int32_t r,
+                  const std::vector<std::int32_t>& prems) const {
+        std::vector<std::int32_t> theirs;
+        PremiseSet(other, theirs);
+        if (theirs != prems) return false;
         std::vector<std::uint64_t> a, b;
-        SetOf(kb::Rules(other).Prems, a);
-        if (a != prems) return false;
-        SetOf(kb::Rules(other).Cons, a);
-        SetOf(kb::Rules(r).Cons, b);
+        ConclusionSet(other, a);
+        ConclusionSet(r, b);
         return a == b;
     }
 
     // A rule with the same conclusions whose premises are a proper subset of rule r's (0:
     // none); only subsets at least as large as the fewest premises of such a rule are tried.
-    static std::int32_t FindIncluded(std::int32_t r, std::uint64_t conHash, std::int32_t fewest,
-                                     const kb::BigVector<Keyed>& bySets) {
-        const std::size_t n = kb::Rules(r).Prems.size();
+    std::int32_t FindIncluded(std::int32_t r, std::uint64_t conHash, std::int32_t fewest,
+                              const kb::BigVector<Keyed>& bySets) const {
+        const auto n = static_cast<std::size_t>(premStart_[r + 1] - premStart_[r]);
         if (n == 0 || static_cast<std::size_t>(fewest) >= n) return 0;
-        std::vector<std::uint64_t> prems;
-        SetOf(kb::Rules(r).Prems, prems);
+        std::vector<std::int32_t> prems;
+        PremiseSet(r, prems);
         // Every proper subset for a rule of up to 10 premises; past that, those one premise
         // short (a rule of many premises would otherwise cost too much).
         std::vector<std::uint32_t> masks;
@@ -686,7 +701,7 @@ class Checker {
         for (std::uint32_t m : masks) {
             const std::int32_t other = FirstWith(bySets, HashOf(conHash, prems, m));
             if (other == 0 || other == r) continue;
-            std::vector<std::uint64_t> subset;
+            std::vector<std::int32_t> subset;
             for (std::size_t i = 0; i < prems.size(); ++i)
                 if (m >> i & 1) subset.push_back(prems[i]);
             if (SameSets(other, r, subset)) return other;
@@ -703,11 +718,11 @@ class Checker {
         });
     }
 
-    static std::int32_t FindOneShort(std::int32_t r, std::uint64_t conHash,
-                                     const std::vector<std::uint64_t>& prems,
-                                     const kb::BigVector<Keyed>& bySets) {
+    std::int32_t FindOneShort(std::int32_t r, std::uint64_t conHash,
+                              const std::vector<std::int32_t>& prems,
+                              const kb::BigVector<Keyed>& bySets) const {
         for (std::size_t skip = 0; skip < prems.size(); ++skip) {
-            std::vector<std::uint64_t> subset = prems;
+            std::vector<std::int32_t> subset = prems;
             subset.erase(subset.begin() + static_cast<std::ptrdiff_t>(skip));
             const std::int32_t other = FirstWith(bySets, HashOf(conHash, subset));
             if (other != 0 && SameSets(other, r, subset)) return other;
