@@ -6,6 +6,7 @@
 #include "analysis/check.h"
 #include "analysis/denseindex.h"
 #include "analysis/derivation.h"
+#include "analysis/keysort.h"
 #include "analysis/needs.h"
 #include "analysis/report.h"
 #include "analysis/sources.h"
@@ -395,6 +396,27 @@ TEST_F(Analysis, IndexedFindingsMatchAPlainReading) {
     }
 }
 
+// What surely holds on a wide base, where thousands of pairs come to hold at once and are
+// counted down together: every object concluded from facts through two layers of rules is sure
+// (no warning about its missing question), those whose premises cannot all hold are not.
+TEST_F(Analysis, WideBaseSurelyConcludesItsLayers) {
+    constexpr int kWidth = 3000;
+    auto at = [](const char* prefix, int i) { return prefix + std::to_string(i); };
+    for (int i = 0; i <= kWidth; ++i)
+        AddFact(Name(at("f", i)), Name("a"), 100);
+    for (int i = 0; i < kWidth; ++i) {
+        AddRule(at("m", i), {{at("f", i), "a"}, {at("f", i + 1), "a"}}, {{at("m", i), "b", 100}});
+        AddRule(at("n", i), {{at("m", i), "b"}, {at("m", (i + 1) % kWidth), "b"}},
+                {{at("n", i), "c", 100}});
+    }
+    AddRule("t", {{"f7", "z"}}, {{"t", "c", 100}});             // a value no fact gives
+    AddRule("u", {{"n5", "c"}, {"t", "c"}}, {{"u", "d", 100}}); // behind t
+    std::set<std::string> warned;
+    for (const Finding& f : Containing(analysis::CheckBase(nullptr), "вопроса для него нет"))
+        warned.insert(f.object);
+    EXPECT_EQ(warned, (std::set<std::string>{"t", "u"}));
+}
+
 // Needs: in the order the search reaches the objects, each once; those with rules marked;
 // settled objects and what lies behind them left out; nothing changes.
 TEST_F(Analysis, NeedsFollowTheSearchOrder) {
@@ -540,4 +562,21 @@ TEST(DenseIndex, GrowsForKeysPastItsSize) {
     EXPECT_EQ(index.Find(5000), analysis::DenseIndex::kNone);
     index.Reset(4);
     EXPECT_EQ(index.Find(2), analysis::DenseIndex::kNone);
+}
+
+// Plain numbers come out ascending, however many and however large: a short list, and long ones
+// whose numbers need one, two or three passes of the radix sort.
+TEST(SortNumbers, SortsAnyListAscending) {
+    std::mt19937 random(20261218);
+    for (const auto& [count, top] : std::vector<std::pair<std::size_t, std::uint32_t>>{
+             {0, 9}, {1, 9}, {100, 1000}, {2047, 5}, {2048, 2000}, {5000, 1u << 20}, {9000, ~0u}}) {
+        kb::BigVector<std::uint32_t> numbers(count), scratch;
+        for (std::uint32_t& n : numbers)
+            n = static_cast<std::uint32_t>(random() % (std::uint64_t{top} + 1));
+        std::vector<std::uint32_t> expected(numbers.begin(), numbers.end());
+        std::sort(expected.begin(), expected.end());
+        analysis::SortNumbers(numbers, scratch);
+        EXPECT_EQ(std::vector<std::uint32_t>(numbers.begin(), numbers.end()), expected)
+            << count << " numbers up to " << top;
+    }
 }
