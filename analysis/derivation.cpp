@@ -1,5 +1,7 @@
 #include "analysis/derivation.h"
 
+#include "analysis/derivation_walk.h"
+
 #include "kb/kb.h"
 #include "kb/prefetch.h"
 #include "kb/text.h"
@@ -168,191 +170,36 @@ void DerivationRecord::ConsultationEnded(kb::Name goal, std::int32_t goalObj,
 
 namespace {
 
-void AppendPercent(std::string& out, std::int32_t cf) {
-    kb::AppendInt(out, cf);
-    out += '%';
-}
-
-void AppendValue(std::string& out, kb::Name obj, kb::Name value, std::int32_t cf) {
-    out += obj.str();
-    out += '=';
-    out += value.str();
-    out += " (";
-    AppendPercent(out, cf);
-    out += ')';
-}
-
-std::string NoValues(kb::Name obj) {
-    return obj.str() + ": значений нет"_w;
-}
-
-// "правило NAME" as the rules file writes it, or the rule's number when the table no longer
-// holds it.
-void AppendRuleName(std::string& out, std::int32_t r) {
-    if (r >= 1 && r <= kb::RuleCount()) {
-        out += "правило"_w;
-        out += kb::Rules(r).Name;
-    } else {
-        out += "правило № "_w;
-        kb::AppendInt(out, r);
-    }
-}
-
-} // namespace
-
-// Walks the trees in preorder on an explicit stack of what is still to describe, composing each
-// node's text in one reused buffer. A value's contributions are taken one at a time: the task of
-// a contribution stands for it and those after it, which come once its premises are described.
-class HowWalker {
+// Composes each line in Windows-1251 in one reused buffer and hands it to a sink.
+class Cp1251Lines {
   public:
-    HowWalker(const DerivationRecord& record, const HowSink& sink)
-        : rec_(record), sink_(sink), described_(record.valueRecs_.size(), false) {}
-
-    void Root(std::string_view text) { sink_(0, text); }
-
-    void ValueTree(const DerivationRecord::Held& v) {
-        todo_.push_back({0, v, -1});
-        while (!todo_.empty()) {
-            if (todo_.size() > kAhead) FetchTexts(todo_[todo_.size() - 1 - kAhead]);
-            const Task t = todo_.back();
-            todo_.pop_back();
-            if (t.contribution < 0)
-                DescribeValue(t.depth, t.value);
-            else
-                DescribeContribution(t.depth, t.contribution);
-        }
+    explicit Cp1251Lines(const HowSink& sink) : sink_(sink) {}
+    void Begin(int depth) {
+        depth_ = depth;
+        line_.clear();
     }
+    void Add(kb::BothForms text) { line_ += text.cp1251; }
+    void Add(kb::Name name) { line_ += name.str(); }
+    void AddText(std::string_view cp1251) { line_ += cp1251; }
+    void AddInt(std::int32_t n) { kb::AppendInt(line_, n); }
+    void End() { sink_(depth_, line_); }
 
   private:
-    struct Task {
-        int depth;
-        DerivationRecord::Held value; // a value to describe, when contribution < 0
-        std::int32_t contribution;    // else this contribution and those after it
-    };
-
-    // Over a large base the records and names a listing reads are scattered, and each one read
-    // waits for memory; so they are fetched ahead. The texts of a value a few tasks below the
-    // top: the stack holds them already.
-    static constexpr std::size_t kAhead = 12;
-    void FetchTexts(const Task& t) const {
-        if (t.contribution >= 0) return;
-        kb::PrefetchText(t.value.obj);
-        kb::PrefetchText(t.value.value);
-    }
-    // A value's contributions are linked one to the next: when one is described, FetchAfter
-    // reads the next one, k (fetched by the step before), fetches the names it will show and
-    // the record after it.
-    void FetchAfter(std::int32_t k) const {
-        const auto& c = rec_.contributions_[static_cast<std::size_t>(k)];
-        if (c.next >= 0) __builtin_prefetch(&rec_.contributions_[static_cast<std::size_t>(c.next)]);
-        kb::PrefetchRuleName(c.rule);
-        for (std::int32_t p = c.premBegin; p < c.premEnd; ++p)
-            kb::PrefetchText(rec_.premises_[static_cast<std::size_t>(p)].obj);
-    }
-
-    void Emit(int depth) { sink_(depth, line_); }
-
-    void DescribeValue(int depth, const DerivationRecord::Held& v) {
-        line_.clear();
-        AppendValue(line_, v.obj, v.value, v.cf);
-        const std::int32_t found = rec_.FindValue(v.obj, v.value);
-        if (found < 0) {
-            line_ += " — факт"_w;
-            return Emit(depth);
-        }
-        const auto k = static_cast<std::size_t>(found);
-        if (described_[k]) {
-            line_ += " — см. выше"_w;
-            return Emit(depth);
-        }
-        described_[k] = true;
-        const DerivationRecord::Value& rec = rec_.valueRecs_[k];
-        const auto& first = rec_.contributions_[static_cast<std::size_t>(rec.first)];
-        if (rec.first == rec.last && first.rule == 0 && !first.held) {
-            line_ += " — ответ пользователя"_w;
-            return Emit(depth);
-        }
-        Emit(depth);
-        if (first.held) {
-            line_ = "факт: "_w;
-            AppendPercent(line_, first.before);
-            Emit(depth + 1);
-        }
-        todo_.push_back({depth + 1, {}, rec.first});
-        FetchAfter(rec.first);
-    }
-
-    void DescribeContribution(int depth, std::int32_t index) {
-        const auto& c = rec_.contributions_[static_cast<std::size_t>(index)];
-        if (c.next >= 0) {
-            todo_.push_back({depth, {}, c.next});
-            FetchAfter(c.next);
-        }
-        const std::int32_t given = c.given;
-        line_.clear();
-        if (c.rule == 0) {
-            line_ += "ответ пользователя: "_w;
-        } else {
-            AppendRuleName(line_, c.rule);
-            line_ += ": условия "_w;
-            AppendPercent(line_, c.ruleCf);
-            line_ += ", заключение "_w;
-            AppendPercent(line_, c.conCf);
-            line_ += " -> ";
-        }
-        AppendPercent(line_, given);
-        if (c.held) {
-            line_ += "; ";
-            AppendPercent(line_, c.before);
-            line_ += " и "_w;
-            AppendPercent(line_, given);
-            line_ += " -> ";
-            AppendPercent(line_, c.after);
-        }
-        Emit(depth);
-        for (std::int32_t p = c.premEnd; p-- > c.premBegin;)
-            todo_.push_back({depth + 1, rec_.premises_[static_cast<std::size_t>(p)], -1});
-    }
-
-    const DerivationRecord& rec_;
     const HowSink& sink_;
-    std::vector<bool> described_; // by value record
-    std::vector<Task> todo_;
+    int depth_ = 0;
     std::string line_;
 };
 
+} // namespace
+
 void WalkHow(const DerivationRecord& record, const HowSink& sink) {
-    if (!record.consulted_) return;
-    HowWalker walker(record, sink);
-    if (record.goalValues_.empty()) walker.Root(NoValues(record.goal_));
-    for (const auto& v : record.goalValues_)
-        walker.ValueTree(v);
+    Cp1251Lines lines(sink);
+    WalkHowTo(record, lines);
 }
 
 void WalkWhyNot(const DerivationRecord& record, kb::Name obj, const HowSink& sink) {
-    const std::int32_t found = record.failed_.Find(obj.id());
-    if (found < 0) return;
-    std::string line;
-    for (std::int32_t k = record.failedLists_[static_cast<std::size_t>(found)].first; k >= 0;
-         k = record.failures_[static_cast<std::size_t>(k)].next) {
-        const auto& f = record.failures_[static_cast<std::size_t>(k)];
-        line.clear();
-        AppendRuleName(line, f.rule);
-        line += ": не выполнено условие "_w;
-        kb::AppendInt(line, f.premise);
-        line += ": ";
-        line += f.premObj.str();
-        line += '=';
-        line += f.premValue.str();
-        sink(0, line);
-        if (f.valsBegin == f.valsEnd) sink(1, NoValues(f.premObj));
-        for (std::int32_t v = f.valsBegin; v < f.valsEnd; ++v) {
-            const auto& held = record.snapshots_[static_cast<std::size_t>(v)];
-            line.clear();
-            AppendValue(line, held.obj, held.value, held.cf);
-            sink(1, line);
-        }
-    }
+    Cp1251Lines lines(sink);
+    WalkWhyNotTo(record, obj, lines);
 }
 
 namespace {

@@ -74,9 +74,11 @@ class DerivationRecord final : public kb::SearchListener {
                            const std::vector<std::string>& lines) override;
 
   private:
-    friend void WalkHow(const DerivationRecord& record, const HowSink& sink);
-    friend void WalkWhyNot(const DerivationRecord& record, kb::Name obj, const HowSink& sink);
-    friend class HowWalker;
+    // The walks that compose the tree's lines (analysis/derivation_walk.h).
+    template <class Out> friend class HowWalker;
+    template <class Out> friend void WalkHowTo(const DerivationRecord& record, Out& out);
+    template <class Out>
+    friend void WalkWhyNotTo(const DerivationRecord& record, kb::Name obj, Out& out);
 
     struct Held { // a value with a certainty
         kb::Name obj, value;

@@ -1,5 +1,7 @@
 #include "analysis/report.h"
 
+#include "analysis/derivation_walk.h"
+
 #include "kb/text.h"
 
 #include <algorithm>
@@ -42,20 +44,6 @@ std::vector<std::string> NeedsLines(const std::vector<Need>& needs) {
 
 namespace {
 
-// One line of a tree at depth (0 for a root), with its LF, appended to out.
-void AppendTreeLine(std::string& out, int depth, std::string_view cp1251) {
-    const int indented = std::min(depth, kIndentedLevels - 1);
-    out.append(2 * static_cast<std::size_t>(indented), ' ');
-    if (depth > indented) {
-        static const std::string level = kb::Cp1251ToUtf8("[уровень "_w);
-        out += level;
-        kb::AppendInt(out, depth + 1);
-        out += "] ";
-    }
-    kb::AppendCp1251AsUtf8(out, cp1251);
-    out += '\n';
-}
-
 // Gathers lines and hands them on in pieces large enough that writing each costs little.
 class Blocks {
   public:
@@ -82,26 +70,56 @@ class Blocks {
     std::string text_;
 };
 
+// Composes a tree's lines in UTF-8 straight into the blocks: the indentation of each line's level
+// (the roots being shifted levels in), then its pieces, fixed texts as they were written and texts
+// of the base converted as they are appended; head, if any, before the first line.
+class Utf8Lines {
+  public:
+    Utf8Lines(Blocks& blocks, int shift, std::string head = {})
+        : blocks_(blocks), out_(blocks.Text()), shift_(shift), head_(std::move(head)) {}
+
+    void Begin(int depth) {
+        if (!head_.empty()) {
+            out_ += head_;
+            head_.clear();
+        }
+        depth += shift_;
+        const int indented = std::min(depth, kIndentedLevels - 1);
+        out_.append(2 * static_cast<std::size_t>(indented), ' ');
+        if (depth > indented) {
+            out_ += "[уровень "_both.utf8;
+            kb::AppendInt(out_, depth + 1);
+            out_ += "] ";
+        }
+    }
+    void Add(kb::BothForms text) { out_ += text.utf8; }
+    void Add(kb::Name name) { kb::AppendCp1251AsUtf8(out_, name.str()); }
+    void AddText(std::string_view cp1251) { kb::AppendCp1251AsUtf8(out_, cp1251); }
+    void AddInt(std::int32_t n) { kb::AppendInt(out_, n); }
+    void End() {
+        out_ += '\n';
+        blocks_.LineDone();
+    }
+
+  private:
+    Blocks& blocks_;
+    std::string& out_;
+    int shift_;
+    std::string head_;
+};
+
 } // namespace
 
 void WriteDerivation(const DerivationRecord& record,
                      const std::function<void(std::string_view text)>& write) {
     if (!record.Consulted()) return;
     Blocks blocks(write);
-    WalkHow(record, [&](int depth, std::string_view text) {
-        AppendTreeLine(blocks.Text(), depth, text);
-        blocks.LineDone();
-    });
-    bool headed = false;
-    WalkWhyNot(record, record.Goal(), [&](int depth, std::string_view text) {
-        if (!headed) {
-            kb::AppendCp1251AsUtf8(blocks.Text(), "не сработали правила об объекте «"_w +
-                                                      record.Goal().str() + "»:\n"_w);
-            headed = true;
-        }
-        AppendTreeLine(blocks.Text(), depth + 1, text);
-        blocks.LineDone();
-    });
+    Utf8Lines how(blocks, 0);
+    WalkHowTo(record, how);
+    Utf8Lines whyNot(
+        blocks, 1,
+        kb::Cp1251ToUtf8("не сработали правила об объекте «"_w + record.Goal().str() + "»:\n"_w));
+    WalkWhyNotTo(record, record.Goal(), whyNot);
 }
 
 std::vector<std::string> DerivationLines(const DerivationRecord& record) {

@@ -107,6 +107,19 @@ template <detail::Utf8Literal L> const std::string& operator""_w() {
 }
 } // namespace literals
 
+// A fixed text in both of its forms: the Windows-1251 bytes of the tables and the UTF-8 it was
+// written in, for a listing that composes either one directly. "правило"_both is checked as "_w"
+// is; both views are of constants.
+struct BothForms {
+    std::string_view cp1251, utf8;
+};
+inline namespace literals {
+template <detail::Utf8Literal L> consteval BothForms operator""_both() {
+    return {{detail::Cp1251Literal<L>::bytes.data(), detail::Cp1251Literal<L>::bytes.size()},
+            L.view()};
+}
+} // namespace literals
+
 // UTF-8 -> Windows-1251. A character the code page lacks becomes "?" (never byte 1A, which
 // would end a file for the readers).
 std::string Utf8ToCp1251(std::string_view utf8);
