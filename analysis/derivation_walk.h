@@ -108,15 +108,20 @@ template <class Out> class HowWalker {
         kb::PrefetchText(t.value.obj);
         kb::PrefetchText(t.value.value);
     }
-    // A value's contributions are linked one to the next: when one is described, FetchAfter
-    // reads the next one, k (fetched by the step before), fetches the names it will show and
-    // the record after it.
+    // A value's contributions are linked one to the next, and fetched two deep: when k is next
+    // to describe (its record and premises fetched by the step before), FetchAfter fetches the
+    // names of k's premises, then reads the record after k and fetches its rule's name, its
+    // premises and the record after it.
     void FetchAfter(std::int32_t k) const {
         const auto& c = rec_.contributions_[static_cast<std::size_t>(k)];
-        if (c.next >= 0) __builtin_prefetch(&rec_.contributions_[static_cast<std::size_t>(c.next)]);
-        kb::PrefetchRuleName(c.rule);
         for (std::int32_t p = c.premBegin; p < c.premEnd; ++p)
             kb::PrefetchText(rec_.premises_[static_cast<std::size_t>(p)].obj);
+        if (c.next < 0) return;
+        const auto& n = rec_.contributions_[static_cast<std::size_t>(c.next)];
+        if (n.next >= 0) __builtin_prefetch(&rec_.contributions_[static_cast<std::size_t>(n.next)]);
+        kb::PrefetchRuleName(n.rule);
+        if (n.premBegin < n.premEnd)
+            __builtin_prefetch(&rec_.premises_[static_cast<std::size_t>(n.premBegin)]);
     }
 
     void DescribeValue(int depth, const Held& v) {
@@ -140,6 +145,7 @@ template <class Out> class HowWalker {
             out_.End();
         }
         todo_.push_back({depth + 1, {}, rec.first});
+        kb::PrefetchRuleName(first.rule);
         FetchAfter(rec.first);
     }
 
@@ -199,8 +205,27 @@ template <class Out> void WalkWhyNotTo(const DerivationRecord& record, kb::Name 
     using namespace kb::literals;
     const std::int32_t found = record.failed_.Find(obj.id());
     if (found < 0) return;
-    for (std::int32_t k = record.failedLists_[static_cast<std::size_t>(found)].first; k >= 0;
-         k = record.failures_[static_cast<std::size_t>(k)].next) {
+    // The rule name and the values each failure shows lie anywhere: they are fetched for the
+    // failure kAhead places further along the list (the records of the list lie mostly in a row).
+    constexpr int kAhead = 8;
+    const auto fetch = [&](std::int32_t k) {
+        const auto& f = record.failures_[static_cast<std::size_t>(k)];
+        kb::PrefetchRuleName(f.rule);
+        kb::PrefetchText(f.premObj);
+        if (f.valsBegin < f.valsEnd)
+            __builtin_prefetch(&record.snapshots_[static_cast<std::size_t>(f.valsBegin)]);
+    };
+    const std::int32_t first = record.failedLists_[static_cast<std::size_t>(found)].first;
+    std::int32_t ahead = first;
+    for (int step = 0; step < kAhead && ahead >= 0; ++step) {
+        fetch(ahead);
+        ahead = record.failures_[static_cast<std::size_t>(ahead)].next;
+    }
+    for (std::int32_t k = first; k >= 0; k = record.failures_[static_cast<std::size_t>(k)].next) {
+        if (ahead >= 0) {
+            fetch(ahead);
+            ahead = record.failures_[static_cast<std::size_t>(ahead)].next;
+        }
         const auto& f = record.failures_[static_cast<std::size_t>(k)];
         out.Begin(0);
         walk::AddRuleName(out, f.rule);

@@ -5,6 +5,7 @@
 #include "kb/text.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace analysis {
 
@@ -44,66 +45,89 @@ std::vector<std::string> NeedsLines(const std::vector<Need>& needs) {
 
 namespace {
 
-// Gathers lines and hands them on in pieces large enough that writing each costs little.
+// Gathers lines and hands them on in pieces large enough that writing each costs little. The
+// lines are written at a cursor into a buffer that has room for a block and a line or more, so
+// that a piece is copied in without the buffer's size being kept up to date at each one.
 class Blocks {
   public:
     explicit Blocks(const std::function<void(std::string_view text)>& write) : write_(write) {
-        text_.reserve(kSize + 4096);
+        buffer_.resize(kSize + 4096);
+        at_ = buffer_.data();
     }
     ~Blocks() {
-        if (!text_.empty()) write_(text_);
+        if (Used() > 0) write_({buffer_.data(), Used()});
     }
     Blocks(const Blocks&) = delete;
     Blocks& operator=(const Blocks&) = delete;
 
-    std::string& Text() { return text_; }
-    // After each line appended to Text().
+    // The cursor, with room for n bytes after it; Wrote(end) then moves it past what was written.
+    char* Room(std::size_t n) {
+        if (n > static_cast<std::size_t>(buffer_.data() + buffer_.size() - at_)) Grow(n);
+        return at_;
+    }
+    void Wrote(char* end) { at_ = end; }
+    void Append(std::string_view text) {
+        char* to = Room(text.size());
+        std::memcpy(to, text.data(), text.size());
+        at_ = to + text.size();
+    }
+    // After each line written.
     void LineDone() {
-        if (text_.size() < kSize) return;
-        write_(text_);
-        text_.clear();
+        if (Used() < kSize) return;
+        write_({buffer_.data(), Used()});
+        at_ = buffer_.data();
     }
 
   private:
     static constexpr std::size_t kSize = 64 * 1024;
+    std::size_t Used() const { return static_cast<std::size_t>(at_ - buffer_.data()); }
+    void Grow(std::size_t n) {
+        const std::size_t used = Used();
+        buffer_.resize(std::max(2 * buffer_.size(), used + n));
+        at_ = buffer_.data() + used;
+    }
     const std::function<void(std::string_view text)>& write_;
-    std::string text_;
+    std::string buffer_;
+    char* at_;
 };
 
 // Composes a tree's lines in UTF-8 straight into the blocks: the indentation of each line's level
 // (the roots being shifted levels in), then its pieces, fixed texts as they were written and texts
-// of the base converted as they are appended; head, if any, before the first line.
+// of the base converted as they are written; head, if any, before the first line.
 class Utf8Lines {
   public:
     Utf8Lines(Blocks& blocks, int shift, std::string head = {})
-        : blocks_(blocks), out_(blocks.Text()), shift_(shift), head_(std::move(head)) {}
+        : blocks_(blocks), shift_(shift), head_(std::move(head)) {}
 
     void Begin(int depth) {
         if (!head_.empty()) {
-            out_ += head_;
+            blocks_.Append(head_);
             head_.clear();
         }
         depth += shift_;
         const int indented = std::min(depth, kIndentedLevels - 1);
-        out_.append(2 * static_cast<std::size_t>(indented), ' ');
+        char* to = blocks_.Room(2 * static_cast<std::size_t>(indented));
+        std::memset(to, ' ', 2 * static_cast<std::size_t>(indented));
+        blocks_.Wrote(to + 2 * indented);
         if (depth > indented) {
-            out_ += "[уровень "_both.utf8;
-            kb::AppendInt(out_, depth + 1);
-            out_ += "] ";
+            Add("[уровень "_both);
+            AddInt(depth + 1);
+            Add("] "_both);
         }
     }
-    void Add(kb::BothForms text) { out_ += text.utf8; }
-    void Add(kb::Name name) { kb::AppendCp1251AsUtf8(out_, name.str()); }
-    void AddText(std::string_view cp1251) { kb::AppendCp1251AsUtf8(out_, cp1251); }
-    void AddInt(std::int32_t n) { kb::AppendInt(out_, n); }
+    void Add(kb::BothForms text) { blocks_.Append(text.utf8); }
+    void Add(kb::Name name) { AddText(name.str()); }
+    void AddText(std::string_view cp1251) {
+        blocks_.Wrote(kb::WriteCp1251AsUtf8(blocks_.Room(kb::Utf8Room(cp1251.size())), cp1251));
+    }
+    void AddInt(std::int32_t n) { blocks_.Wrote(kb::WriteInt(blocks_.Room(kb::kIntRoom), n)); }
     void End() {
-        out_ += '\n';
+        Add("\n"_both);
         blocks_.LineDone();
     }
 
   private:
     Blocks& blocks_;
-    std::string& out_;
     int shift_;
     std::string head_;
 };

@@ -52,17 +52,21 @@ constexpr std::array<Utf8Form, 256> kUtf8Forms = [] {
 
 } // namespace
 
-void AppendCp1251AsUtf8(std::string& out, std::string_view cp1251) {
-    // Room for the longest result first (three bytes a character, and the padding of the last),
-    // so that each character is stored without a check; the string is cut to what was written.
-    const std::size_t from = out.size();
-    out.resize(from + 3 * cp1251.size() + 1);
-    char* to = out.data() + from;
+char* WriteCp1251AsUtf8(char* to, std::string_view cp1251) {
+    // Each character is stored without a check: the room is for the longest result.
     for (char ch : cp1251) {
         const Utf8Form& f = kUtf8Forms[static_cast<unsigned char>(ch)];
         std::memcpy(to, f.bytes, sizeof f.bytes);
         to += f.length;
     }
+    return to;
+}
+
+void AppendCp1251AsUtf8(std::string& out, std::string_view cp1251) {
+    // Room for the longest result first; the string is cut to what was written.
+    const std::size_t from = out.size();
+    out.resize(from + Utf8Room(cp1251.size()));
+    char* to = WriteCp1251AsUtf8(out.data() + from, cp1251);
     out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
@@ -129,10 +133,13 @@ std::string IntToStr(std::int32_t n) {
     return out;
 }
 
+char* WriteInt(char* to, std::int32_t n) {
+    return std::to_chars(to, to + kIntRoom, n).ptr;
+}
+
 void AppendInt(std::string& out, std::int32_t n) {
-    char buf[16];
-    auto r = std::to_chars(buf, buf + sizeof buf, n);
-    out.append(buf, r.ptr);
+    char buf[kIntRoom];
+    out.append(buf, WriteInt(buf, n));
 }
 
 } // namespace kb

@@ -127,6 +127,13 @@ std::string Utf8ToCp1251(std::string_view utf8);
 std::string Cp1251ToUtf8(std::string_view cp1251);
 // The same, appended to out (a long listing reuses one buffer for its lines).
 void AppendCp1251AsUtf8(std::string& out, std::string_view cp1251);
+// The same, written at to, which has room for Utf8Room(cp1251.size()) bytes (three a character
+// and the padding of the last); returns the end of what was written. For a listing that manages
+// its own buffer.
+constexpr std::size_t Utf8Room(std::size_t cp1251Size) {
+    return 3 * cp1251Size + 1;
+}
+char* WriteCp1251AsUtf8(char* to, std::string_view cp1251);
 
 // The error that a command does not catch: its text (Windows-1251) is what the user is shown,
 // followed by a full stop added by whoever shows it.
@@ -163,5 +170,8 @@ std::int32_t StrToInt(std::string_view text);
 std::string IntToStr(std::int32_t n);
 // The same, appended to out (a long listing reuses one buffer for its lines).
 void AppendInt(std::string& out, std::int32_t n);
+// The same, written at to, which has room for kIntRoom bytes; returns the end of what was written.
+inline constexpr std::size_t kIntRoom = 11;
+char* WriteInt(char* to, std::int32_t n);
 
 } // namespace kb
