@@ -521,6 +521,43 @@ TEST_F(Analysis, DerivationThroughACycleEnds) {
     EXPECT_EQ(analysis::DerivationLines(record), expected);
 }
 
+// The console's listing and the window's tree are composed apart, each in its own encoding: they
+// say the same, line for line, down to a value longer than a block of the listing.
+TEST_F(Analysis, DerivationListingSaysWhatTheTreeSays) {
+    std::string longValue;
+    for (int i = 0; i < 40000; ++i)
+        longValue += "ж№";
+    AddRule("1", {{"y", "a"}}, {{"x", longValue, 70}});
+    AddRule("2", {}, {{"y", "a", 90}});
+    AddRule("3", {{"z", "b"}}, {{"x", "c", 10}});
+    analysis::DerivationRecord record;
+    AddSearchListener(record);
+    Consult("x");
+    RemoveSearchListener(record);
+
+    std::vector<std::string> fromTrees;
+    const auto flatten = [&](const auto& self, const analysis::HowNode& node, int level) -> void {
+        fromTrees.push_back(std::string(2 * static_cast<std::size_t>(level), ' ') +
+                            Cp1251ToUtf8(node.text));
+        for (const analysis::HowNode& child : node.children)
+            self(self, child, level + 1);
+    };
+    for (const analysis::HowNode& root : analysis::BuildHow(record))
+        flatten(flatten, root, 0);
+    fromTrees.push_back(Cp1251ToUtf8(W("не сработали правила об объекте «x»:")));
+    for (const analysis::HowNode& root : analysis::BuildWhyNot(record, Name("x")))
+        flatten(flatten, root, 1);
+
+    const std::vector<std::string> lines = analysis::DerivationLines(record);
+    EXPECT_EQ(lines, fromTrees);
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[0], Cp1251ToUtf8("x=" + W(longValue) + " (63%)"));
+    EXPECT_EQ(lines[1], Cp1251ToUtf8(W("  правило1: условия 90%, заключение 70% -> 63%")));
+    EXPECT_EQ(lines[4], Cp1251ToUtf8(W("не сработали правила об объекте «x»:")));
+    EXPECT_EQ(lines[5], Cp1251ToUtf8(W("  правило3: не выполнено условие 1: z=b")));
+    EXPECT_EQ(lines[6], Cp1251ToUtf8(W("    z: значений нет")));
+}
+
 // Several values of one object, reinforced in turn, and a value of another object with the same
 // text: each contribution is told under its own value.
 TEST_F(Analysis, DerivationKeepsEachValueOfAnObjectApart) {

@@ -21,6 +21,14 @@ TEST(Conversion, EveryByteRoundTripsThroughUtf8) {
     EXPECT_EQ(appended, "xАy€");
 }
 
+// A fixed text's two forms are the same text: the bytes "_w" gives and their conversion.
+TEST(Conversion, BothFormsOfALiteralAgree) {
+    constexpr BothForms text = "правило № «ё» — €, ok"_both;
+    EXPECT_EQ(text.cp1251, "правило № «ё» — €, ok"_w);
+    EXPECT_EQ(Cp1251ToUtf8(text.cp1251), text.utf8);
+    EXPECT_EQ(text.utf8, "правило № «ё» — €, ok");
+}
+
 TEST(Conversion, CharacterOutsideTheCodePageBecomesQuestionMark) {
     // Never byte 1A, which would end a file for the readers.
     EXPECT_EQ(Utf8ToCp1251("a\xE4\xB8\xAD"
