@@ -41,8 +41,7 @@ void DerivationRecord::Clear() {
     failedLists_.clear();
     failed_.Reset(kb::Name::Count());
     snapshots_.clear();
-    lastSnapshots_.clear();
-    lastSnapshot_.Reset(static_cast<std::size_t>(kb::ObjCount()) + 1);
+    kb::BigVector<Snapshot>().swap(lastSnapshots_);
 }
 
 void DerivationRecord::ConsultationBegun(kb::Name) {
@@ -121,21 +120,19 @@ std::pair<std::int32_t, std::int32_t> DerivationRecord::ValuesOf(kb::Name obj,
                                                                  std::int32_t objIndex) {
     const kb::Obj& o = kb::Objs(objIndex);
     const std::int32_t free = kb::FreeCertainty(obj);
-    std::int32_t& index = lastSnapshot_.At(static_cast<std::uint32_t>(objIndex));
-    const bool fresh = index < 0;
-    if (fresh) {
-        index = static_cast<std::int32_t>(lastSnapshots_.size());
-        lastSnapshots_.push_back({});
-    }
-    Snapshot& s = lastSnapshots_[static_cast<std::size_t>(index)];
-    if (!fresh && s.count == o.ValCount() && s.free == free) return {s.begin, s.end};
+    const auto at = static_cast<std::size_t>(objIndex);
+    // Sized for the objects there are now; one made during the search grows it.
+    if (at >= lastSnapshots_.size())
+        lastSnapshots_.resize(std::max(
+            {at + 1, static_cast<std::size_t>(kb::ObjCount()) + 1, 2 * lastSnapshots_.size()}));
+    Snapshot& s = lastSnapshots_[at];
+    if (s.count == o.ValCount() && s.free == free) return {s.begin, s.begin + s.count};
     s.begin = static_cast<std::int32_t>(snapshots_.size());
     for (const kb::Val& v : o.Vals)
         snapshots_.push_back({obj, v.Value, v.Cf});
-    s.end = static_cast<std::int32_t>(snapshots_.size());
     s.count = o.ValCount();
     s.free = free;
-    return {s.begin, s.end};
+    return {s.begin, s.begin + s.count};
 }
 
 void DerivationRecord::RuleGivenUp(kb::Name obj, std::int32_t r, std::int32_t premise,

@@ -12,16 +12,17 @@
 // Memory grows with the steps of the consultation (values of one object that did not change
 // between two failures are kept once): per value asserted a 36-byte contribution and, the first
 // time, a 16-byte value record; per rule fired 12 bytes a premise; per rule given up a 28-byte
-// failure. The records lie in blocks that never move, so each is written once. A value is found by
-// its object's name in a plain array (four bytes a name, made at the first assertion), then along
-// the object's values: no hashing, and as few steps as the table takes to find the value itself.
-// Walking the tree keeps its own stack and hands each node out as it is reached, so a chain of a
-// million rules is shown without a deep call stack and without holding the tree; each value is
-// described once (a later mention of it says "см. выше"), so cycles end and a value reached from
-// many places does not multiply the tree. The walk fetches the records and names it will show a
-// step or more ahead, since over a large base each of them is a wait for memory. The record reads
-// rule names from the rule table when the tree is walked; it changes no table. It is not installed
-// by itself: whoever wants it calls kb::AddSearchListener.
+// failure, and, once some rule is given up, 12 bytes an object. The records lie in blocks that
+// never move, so each is written once. A value is found by its object's name in a plain array (four
+// bytes a name, made at the first assertion), then along the object's values: no hashing, and as
+// few steps as the table takes to find the value itself. Walking the tree keeps its own stack and
+// hands each node out as it is reached, so a chain of a million rules is shown without a deep call
+// stack and without holding the tree; each value is described once (a later mention of it says "см.
+// выше"), so cycles end and a value reached from many places does not multiply the tree. The walk
+// fetches the records and names it will show a step or more ahead, since over a large base each of
+// them is a wait for memory. The record reads rule names from the rule table when the tree is
+// walked; it changes no table. It is not installed by itself: whoever wants it calls
+// kb::AddSearchListener.
 #pragma once
 
 #include "analysis/denseindex.h"
@@ -108,8 +109,8 @@ class DerivationRecord final : public kb::SearchListener {
     struct List {
         std::int32_t first = -1, last = -1;
     };
-    struct Snapshot {
-        std::int32_t begin, end, count, free;
+    struct Snapshot { // the values an object held, in snapshots_ from begin; count -1: none yet
+        std::int32_t begin = 0, count = -1, free = 0;
     };
 
     void Clear();
@@ -138,8 +139,9 @@ class DerivationRecord final : public kb::SearchListener {
     kb::Chunked<List> failedLists_;
     DenseIndex failed_; // an object's name id -> failedLists_
     kb::Chunked<Held> snapshots_;
-    kb::Chunked<Snapshot> lastSnapshots_;
-    DenseIndex lastSnapshot_; // object index -> its last one in lastSnapshots_
+    // By object index, made at the first rule given up: one read finds whether the values are
+    // the same as last time.
+    kb::BigVector<Snapshot> lastSnapshots_;
 };
 
 // For each value of the last goal, how it was reached; a goal without values gives one node
