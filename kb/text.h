@@ -114,7 +114,8 @@ struct BothForms {
     std::string_view cp1251, utf8;
 };
 inline namespace literals {
-template <detail::Utf8Literal L> consteval BothForms operator""_both() {
+// constexpr rather than consteval, which clang 14 compiles to a call it never defines.
+template <detail::Utf8Literal L> constexpr BothForms operator""_both() {
     return {{detail::Cp1251Literal<L>::bytes.data(), detail::Cp1251Literal<L>::bytes.size()},
             L.view()};
 }
