@@ -207,7 +207,7 @@ class Checker {
         const kb::BigVector<std::uint32_t> firstPremise = NumberPairs(prems);
         kb::BigVector<Keyed>().swap(prems); // the largest list, not needed further
         MarkConcluded(cons);
-        GatherUses(firstPremise, cons);
+        GatherUses(firstPremise, std::move(cons));
     }
 
     // Numbers the premise pairs in key order; the rules that test each pair (each premise
@@ -260,9 +260,9 @@ class Checker {
     // What the rules do with each name, from the premise pairs and the conclusions sorted by
     // pair (objects first): the first rule concluding it, the first testing it, its concluded
     // values; the names then put in the order the rules first use them (a rule's conclusions
-    // before its premises).
-    void GatherUses(const kb::BigVector<std::uint32_t>& firstPremise,
-                    const kb::BigVector<Keyed>& cons) {
+    // before its premises). The conclusions are let go once read, and the names reordered where
+    // they lie, so that the memory they take serves the sorting.
+    void GatherUses(const kb::BigVector<std::uint32_t>& firstPremise, kb::BigVector<Keyed> cons) {
         kb::BigVector<NameUse> found;
         kb::BigVector<Keyed> byFirstUse; // the place of the name's first use -> found
         std::vector<std::pair<std::uint32_t, kb::Name>> values; // first conclusion, value
@@ -318,12 +318,12 @@ class Checker {
             byFirstUse.push_back({first, static_cast<std::uint32_t>(found.size()), 0});
             found.push_back(u);
         }
+        kb::BigVector<Keyed>().swap(cons);
         SortByKey(byFirstUse);
-        uses_.reserve(found.size());
-        for (const Keyed& k : byFirstUse) {
-            uses_.push_back(found[k.item]);
-            useOf_[uses_.back().name.id()] = static_cast<std::int32_t>(uses_.size());
-        }
+        uses_ = std::move(found);
+        PutInOrder(uses_, byFirstUse);
+        for (std::size_t i = 0; i < uses_.size(); ++i)
+            useOf_[uses_[i].name.id()] = static_cast<std::int32_t>(i + 1);
     }
 
     // By name number: whether some rule without premises concludes it (such rules are few, and

@@ -35,4 +35,25 @@ template <class Same> void ForEachLater(const kb::BigVector<Keyed>& sorted, Same
     }
 }
 
+// Rearranges items where they lie so that place i holds what was at order[i].item, as copying
+// them into a new list in that order would, without the new list's memory: each cycle of the
+// permutation is followed once, marking each record of order done by setting its owner (all owners
+// must be 0 before).
+template <class T> void PutInOrder(kb::BigVector<T>& items, kb::BigVector<Keyed>& order) {
+    for (std::size_t start = 0; start < order.size(); ++start) {
+        if (order[start].owner != 0) continue;
+        T held = std::move(items[start]);
+        for (std::size_t to = start;;) {
+            order[to].owner = 1;
+            const std::size_t from = order[to].item;
+            if (from == start) {
+                items[to] = std::move(held);
+                break;
+            }
+            items[to] = std::move(items[from]);
+            to = from;
+        }
+    }
+}
+
 } // namespace analysis

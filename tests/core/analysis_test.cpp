@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <map>
+#include <numeric>
 #include <random>
 #include <set>
 
@@ -615,5 +616,27 @@ TEST(SortNumbers, SortsAnyListAscending) {
         analysis::SortNumbers(numbers, scratch);
         EXPECT_EQ(std::vector<std::uint32_t>(numbers.begin(), numbers.end()), expected)
             << count << " numbers up to " << top;
+    }
+}
+
+// Reordering in place gives what copying in that order gives, for permutations made of one long
+// cycle, of many short ones and of fixed points.
+TEST(PutInOrder, PlacesEachItemWhereTheOrderSays) {
+    std::mt19937 random(20261218);
+    for (const std::size_t count : {0, 1, 2, 7, 1000}) {
+        kb::BigVector<std::string> items;
+        for (std::size_t i = 0; i < count; ++i)
+            items.push_back("item " + std::to_string(i));
+        std::vector<std::uint32_t> permutation(count);
+        std::iota(permutation.begin(), permutation.end(), 0u);
+        std::shuffle(permutation.begin(), permutation.end(), random);
+        kb::BigVector<analysis::Keyed> order;
+        std::vector<std::string> expected;
+        for (std::size_t i = 0; i < count; ++i) {
+            order.push_back({i, permutation[i], 0});
+            expected.push_back(items[permutation[i]]);
+        }
+        analysis::PutInOrder(items, order);
+        EXPECT_EQ(std::vector<std::string>(items.begin(), items.end()), expected) << count;
     }
 }
