@@ -24,6 +24,10 @@ class DenseIndex {
     }
     // The number kept for key, or kNone.
     std::int32_t Find(std::uint32_t key) const { return key < slots_.size() ? slots_[key] : kNone; }
+    // Asks for key's slot to be brought into the cache, for a Find a little later.
+    void Prefetch(std::uint32_t key) const {
+        if (key < slots_.size()) __builtin_prefetch(&slots_[key]);
+    }
     // The number kept for key (kNone when none), to read or set; valid until the next At.
     std::int32_t& At(std::uint32_t key) {
         if (key >= slots_.size())

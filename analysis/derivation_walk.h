@@ -110,12 +110,15 @@ template <class Out> class HowWalker {
     }
     // A value's contributions are linked one to the next, and fetched two deep: when k is next
     // to describe (its record and premises fetched by the step before), FetchAfter fetches the
-    // names of k's premises, then reads the record after k and fetches its rule's name, its
-    // premises and the record after it.
+    // names of k's premises and where the record keeps their objects' values, then reads the
+    // record after k and fetches its rule's name, its premises and the record after it.
     void FetchAfter(std::int32_t k) const {
         const auto& c = rec_.contributions_[static_cast<std::size_t>(k)];
-        for (std::int32_t p = c.premBegin; p < c.premEnd; ++p)
-            kb::PrefetchText(rec_.premises_[static_cast<std::size_t>(p)].obj);
+        for (std::int32_t p = c.premBegin; p < c.premEnd; ++p) {
+            const kb::Name obj = rec_.premises_[static_cast<std::size_t>(p)].obj;
+            kb::PrefetchText(obj);
+            rec_.values_.Prefetch(obj.id());
+        }
         if (c.next < 0) return;
         const auto& n = rec_.contributions_[static_cast<std::size_t>(c.next)];
         if (n.next >= 0) __builtin_prefetch(&rec_.contributions_[static_cast<std::size_t>(n.next)]);
