@@ -619,24 +619,29 @@ TEST(SortNumbers, SortsAnyListAscending) {
     }
 }
 
-// Reordering in place gives what copying in that order gives, for permutations made of one long
-// cycle, of many short ones and of fixed points.
+// Reordering in place gives what copying in that order gives: for fixed points only, for one
+// cycle through every item, and for random permutations (cycles of mixed lengths).
 TEST(PutInOrder, PlacesEachItemWhereTheOrderSays) {
     std::mt19937 random(20261218);
-    for (const std::size_t count : {0, 1, 2, 7, 1000}) {
-        kb::BigVector<std::string> items;
-        for (std::size_t i = 0; i < count; ++i)
-            items.push_back("item " + std::to_string(i));
-        std::vector<std::uint32_t> permutation(count);
-        std::iota(permutation.begin(), permutation.end(), 0u);
-        std::shuffle(permutation.begin(), permutation.end(), random);
-        kb::BigVector<analysis::Keyed> order;
-        std::vector<std::string> expected;
-        for (std::size_t i = 0; i < count; ++i) {
-            order.push_back({i, permutation[i], 0});
-            expected.push_back(items[permutation[i]]);
+    enum class Kind { Fixed, OneCycle, Random };
+    for (const Kind kind : {Kind::Fixed, Kind::OneCycle, Kind::Random})
+        for (const std::size_t count : {0, 1, 2, 7, 1000}) {
+            kb::BigVector<std::string> items;
+            for (std::size_t i = 0; i < count; ++i)
+                items.push_back("item " + std::to_string(i));
+            std::vector<std::uint32_t> permutation(count);
+            std::iota(permutation.begin(), permutation.end(), 0u);
+            if (kind == Kind::OneCycle && count > 0)
+                std::rotate(permutation.begin(), permutation.begin() + 1, permutation.end());
+            if (kind == Kind::Random) std::shuffle(permutation.begin(), permutation.end(), random);
+            kb::BigVector<analysis::Keyed> order;
+            std::vector<std::string> expected;
+            for (std::size_t i = 0; i < count; ++i) {
+                order.push_back({i, permutation[i], 0});
+                expected.push_back(items[permutation[i]]);
+            }
+            analysis::PutInOrder(items, order);
+            EXPECT_EQ(std::vector<std::string>(items.begin(), items.end()), expected)
+                << count << " items, kind " << static_cast<int>(kind);
         }
-        analysis::PutInOrder(items, order);
-        EXPECT_EQ(std::vector<std::string>(items.begin(), items.end()), expected) << count;
-    }
 }
