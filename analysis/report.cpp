@@ -47,12 +47,15 @@ namespace {
 
 // Gathers lines and hands them on in pieces large enough that writing each costs little. The
 // lines are written at a cursor into a buffer that has room for a block and a line or more, so
-// that a piece is copied in without the buffer's size being kept up to date at each one.
+// that a piece is copied in without the buffer's size being kept up to date at each one. A
+// listing appends a few million short pieces, most of them fixed texts: the cursor's moves are
+// inlined where they are used, so that a fixed text is copied with its length known.
 class Blocks {
   public:
     explicit Blocks(const std::function<void(std::string_view text)>& write) : write_(write) {
         buffer_.resize(kSize + 4096);
         at_ = buffer_.data();
+        limit_ = buffer_.data() + buffer_.size();
     }
     ~Blocks() {
         if (Used() > 0) write_({buffer_.data(), Used()});
@@ -61,12 +64,12 @@ class Blocks {
     Blocks& operator=(const Blocks&) = delete;
 
     // The cursor, with room for n bytes after it; Wrote(end) then moves it past what was written.
-    char* Room(std::size_t n) {
-        if (n > static_cast<std::size_t>(buffer_.data() + buffer_.size() - at_)) Grow(n);
+    [[gnu::always_inline]] char* Room(std::size_t n) {
+        if (n > static_cast<std::size_t>(limit_ - at_)) Grow(n);
         return at_;
     }
-    void Wrote(char* end) { at_ = end; }
-    void Append(std::string_view text) {
+    [[gnu::always_inline]] void Wrote(char* end) { at_ = end; }
+    [[gnu::always_inline]] void Append(std::string_view text) {
         char* to = Room(text.size());
         std::memcpy(to, text.data(), text.size());
         at_ = to + text.size();
@@ -81,14 +84,16 @@ class Blocks {
   private:
     static constexpr std::size_t kSize = 64 * 1024;
     std::size_t Used() const { return static_cast<std::size_t>(at_ - buffer_.data()); }
-    void Grow(std::size_t n) {
+    [[gnu::noinline]] void Grow(std::size_t n) {
         const std::size_t used = Used();
         buffer_.resize(std::max(2 * buffer_.size(), used + n));
         at_ = buffer_.data() + used;
+        limit_ = buffer_.data() + buffer_.size();
     }
     const std::function<void(std::string_view text)>& write_;
     std::string buffer_;
     char* at_;
+    char* limit_;
 };
 
 // Composes a tree's lines in UTF-8 straight into the blocks: the indentation of each line's level
@@ -115,7 +120,7 @@ class Utf8Lines {
             Add("] "_both);
         }
     }
-    void Add(kb::BothForms text) { blocks_.Append(text.utf8); }
+    [[gnu::always_inline]] void Add(kb::BothForms text) { blocks_.Append(text.utf8); }
     void Add(kb::Name name) { AddText(name.str()); }
     void AddText(std::string_view cp1251) {
         blocks_.Wrote(kb::WriteCp1251AsUtf8(blocks_.Room(kb::Utf8Room(cp1251.size())), cp1251));
