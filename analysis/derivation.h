@@ -123,7 +123,7 @@ class DerivationRecord final : public kb::SearchListener {
     std::vector<Held> goalValues_;
 
     // While the search runs: where each open search's premises begin in premStack_.
-    kb::BigVector<std::uint32_t> frames_;
+    kb::Chunked<std::uint32_t> frames_; // gives its blocks back as the search unwinds
     std::vector<Held> premStack_;
     std::int32_t firedBegin_ = 0, firedEnd_ = 0, firedCf_ = 100;
 

@@ -1,8 +1,8 @@
 #include "inference/engine.h"
 
 #include "inference/rule_cursor.h"
+#include "kb/chunked.h"
 #include "kb/forever.h"
-#include "kb/hugemem.h"
 #include "kb/kb.h"
 #include "kb/lines.h"
 #include "kb/text.h"
@@ -44,8 +44,11 @@ struct Frame {
 
 // The frames of the search, bottom first. They live where the tables do (kb/hugemem.h): on a
 // long chain they are as many as its rules, and on ordinary pages faulting them in and missing
-// the address cache cost as much as on a table.
-using SearchStack = BigVector<Frame>;
+// the address cache cost as much as on a table. In chunks rather than one array: a frame keeps
+// its place as the stack grows (no array twice the stack's size is copied and faulted in), and
+// the chunks a deep search leaves as it unwinds go back to the tables that grow meanwhile (the
+// values asserted, whoever records them).
+using SearchStack = Chunked<Frame>;
 
 // The part of the search that runs before any rule is tried: tells of it, creates the object
 // when missing and, unless it is settled, marks it known and pushes a frame to try its rules.
@@ -115,11 +118,8 @@ void Step(SearchStack& stack) {
         }
         f.step = Frame::Step::TestPremise;
         Tell([&](auto& l) { l.PremiseSearched(name, f.rules.Rule(), f.rules.Premise()); });
-        const Name obj = f.rules.PremiseToSearch().ObjName;
-        const std::size_t self = stack.size() - 1;
-        // BeginSearch may push a frame, which moves this one: it is reached by index afterwards.
-        const std::int32_t i = BeginSearch(stack, obj);
-        stack[self].premObj = i;
+        // A frame pushed above this one leaves it in place.
+        f.premObj = BeginSearch(stack, f.rules.PremiseToSearch().ObjName);
         return;
     }
     case Frame::Step::TestPremise: {

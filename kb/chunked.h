@@ -5,7 +5,11 @@
 // (and fault in) about twice the memory the records take and hold the old and new copies at
 // once. A record keeps its address until it is erased or the table cleared. The blocks come
 // from the tables' memory (kb/hugemem.h).
-// Only what the tables use is here: append, grow, index, erase one record, clear.
+// It also serves as a stack that gives its memory back as it shrinks: a chunk is released once the
+// records fall a whole chunk below it (one empty chunk is kept, so that a stack moving up and down
+// across a boundary does not take and release the same chunk at every step). What a deep stack
+// releases as it unwinds is then at hand for the tables that grow meanwhile.
+// Only what the tables use is here: append, grow, index, erase one record, pop, clear.
 #pragma once
 
 #include "kb/hugemem.h"
@@ -45,6 +49,16 @@ template <class T> class Chunked {
         if ((size_ >> kShift) == chunks_.size()) AddChunk();
         new (Place(size_)) T(std::move(item));
         ++size_;
+    }
+
+    T& back() { return *Place(size_ - 1); }
+    // Removes the last record (there must be one).
+    void pop_back() {
+        (*this)[--size_].~T();
+        if (chunks_.size() > ((size_ + kMask) >> kShift) + 1) {
+            BigFree(chunks_.back(), kChunk * sizeof(T));
+            chunks_.pop_back();
+        }
     }
 
     // Appends empty records up to n; a table of n records or more is left as it is.

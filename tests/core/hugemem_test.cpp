@@ -125,4 +125,36 @@ TEST(Chunked, KeepsRecordsAcrossBlocksThroughEraseGrowAndClear) {
     EXPECT_EQ(table.at(0), "after clear");
 }
 
+// As a stack: popped records are unmade, released blocks are taken again when the stack grows back,
+// and moving to and fro across a block's edge keeps every record.
+TEST(Chunked, WorksAsAStackThatShrinksAndGrowsBack) {
+    kb::Chunked<std::string> stack;
+    const auto text = [](std::size_t k) {
+        return "frame " + std::to_string(k) + std::string(20, 'y');
+    };
+    for (std::size_t k = 0; k < 5000; ++k)
+        stack.push_back(text(k));
+    for (std::size_t k = 5000; k > 1000; --k) {
+        ASSERT_EQ(stack.back(), text(k - 1));
+        stack.pop_back();
+    }
+    for (int round = 0; round < 3; ++round) { // across the edge of the first and second blocks
+        for (std::size_t k = 1000; k < 1100; ++k)
+            stack.push_back(text(k));
+        for (std::size_t k = 1100; k > 1000; --k) {
+            ASSERT_EQ(stack.back(), text(k - 1));
+            stack.pop_back();
+        }
+    }
+    ASSERT_EQ(stack.size(), 1000u);
+    for (std::size_t k = 1000; k < 4200; ++k)
+        stack.push_back(text(k));
+    for (std::size_t k = 0; k < stack.size(); ++k)
+        ASSERT_EQ(stack[k], text(k));
+    while (!stack.empty())
+        stack.pop_back();
+    stack.push_back("again");
+    EXPECT_EQ(stack.back(), "again");
+}
+
 } // namespace
