@@ -2,34 +2,60 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <utility>
+#include <vector>
 
 namespace analysis {
 
 namespace {
 
-unsigned Byte(std::uint64_t key, int b) {
-    return static_cast<unsigned>(key >> (8 * b)) & 0xFF;
+constexpr int kDigitBits = 11; // 2048 buckets: their counts stay in the cache
+constexpr std::uint64_t kDigitMask = (std::uint64_t{1} << kDigitBits) - 1;
+
+// Where each pass's digit begins: the keys' bits that differ between some two keys, taken from the
+// lowest up, kDigitBits at a time, skipping the bits every key shares. Keys made of two numbers
+// (an object's and a value's) have many such bits; sorting them costs only as many passes as the
+// numbers have bits.
+std::vector<int> DigitShifts(const kb::BigVector<Keyed>& records) {
+    std::uint64_t any = 0, all = ~std::uint64_t{0};
+    for (const Keyed& r : records) {
+        any |= r.key;
+        all &= r.key;
+    }
+    std::vector<int> shifts;
+    for (std::uint64_t differ = any & ~all; differ != 0;) {
+        const int shift = std::countr_zero(differ);
+        shifts.push_back(shift);
+        differ &= shift + kDigitBits >= 64 ? 0 : ~std::uint64_t{0} << (shift + kDigitBits);
+    }
+    return shifts;
 }
 
 } // namespace
 
 void SortByKey(kb::BigVector<Keyed>& records) {
-    if (records.size() < 2) return;
-    std::array<std::array<std::size_t, 256>, 8> counts{};
+    constexpr std::size_t kFew = 2048; // below this, counting costs more than it saves
+    if (records.size() < kFew) {
+        std::stable_sort(records.begin(), records.end(),
+                         [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+        return;
+    }
+    const std::vector<int> shifts = DigitShifts(records);
+    std::vector<std::array<std::size_t, kDigitMask + 1>> counts(shifts.size());
     for (const Keyed& r : records)
-        for (int b = 0; b < 8; ++b)
-            ++counts[b][Byte(r.key, b)];
+        for (std::size_t d = 0; d < shifts.size(); ++d)
+            ++counts[d][(r.key >> shifts[d]) & kDigitMask];
     kb::BigVector<Keyed> sorted(records.size());
-    for (int b = 0; b < 8; ++b) {
-        std::array<std::size_t, 256>& at = counts[b];
-        if (at[Byte(records[0].key, b)] == records.size()) continue; // every key has this byte
+    for (std::size_t d = 0; d < shifts.size(); ++d) {
+        std::array<std::size_t, kDigitMask + 1>& at = counts[d];
+        const int shift = shifts[d];
         std::size_t start = 0;
         for (std::size_t& n : at)
             start += std::exchange(n, start);
         for (const Keyed& r : records)
-            sorted[at[Byte(r.key, b)]++] = r;
+            sorted[at[(r.key >> shift) & kDigitMask]++] = r;
         records.swap(sorted);
     }
 }

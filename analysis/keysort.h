@@ -17,7 +17,7 @@ struct Keyed {
     std::uint32_t owner; // and what that belongs to (e.g. the rule of a premise)
 };
 
-// A radix sort: one pass per byte of the keys, passing over the bytes that all keys share.
+// A radix sort: one pass per 11 bits of the keys, over the bits that differ between keys.
 void SortByKey(kb::BigVector<Keyed>& records);
 
 // Plain numbers in ascending order, by a radix sort of 11 bits a pass (as many passes as the

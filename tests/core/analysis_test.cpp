@@ -619,6 +619,37 @@ TEST(SortNumbers, SortsAnyListAscending) {
     }
 }
 
+// Records come out by key, those of equal keys in their first order, whichever bits of the keys
+// differ: none, the low ones, the high ones, both halves (an object's number and a value's), all.
+TEST(SortByKey, SortsByKeyKeepingTheOrderOfEqualKeys) {
+    std::mt19937_64 random(20261218);
+    struct Case {
+        std::size_t count;
+        std::uint64_t mask; // the bits a key may have
+    };
+    for (const Case& c : std::vector<Case>{{0, 0},
+                                           {1, ~0ull},
+                                           {500, 0xFFull},
+                                           {5000, 0},
+                                           {5000, 0x7ull},
+                                           {5000, 0xFFFFFull << 40},
+                                           {9000, 0x1FFFFFull << 32 | 0x1FFFFFull},
+                                           {9000, ~0ull}}) {
+        kb::BigVector<analysis::Keyed> records(c.count);
+        for (std::size_t i = 0; i < c.count; ++i)
+            records[i] = {(random() & c.mask) | 0x100000000ull, static_cast<std::uint32_t>(i), 7};
+        std::vector<analysis::Keyed> expected(records.begin(), records.end());
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const auto& a, const auto& b) { return a.key < b.key; });
+        analysis::SortByKey(records);
+        ASSERT_EQ(records.size(), expected.size());
+        for (std::size_t i = 0; i < c.count; ++i) {
+            ASSERT_EQ(records[i].key, expected[i].key) << c.count << " keys, mask " << c.mask;
+            ASSERT_EQ(records[i].item, expected[i].item) << c.count << " keys, mask " << c.mask;
+        }
+    }
+}
+
 // Reordering in place gives what copying in that order gives: for fixed points only, for one
 // cycle through every item, and for random permutations (cycles of mixed lengths).
 TEST(PutInOrder, PlacesEachItemWhereTheOrderSays) {
