@@ -265,6 +265,10 @@ class Checker {
     void GatherUses(const kb::BigVector<std::uint32_t>& firstPremise, kb::BigVector<Keyed> cons) {
         kb::BigVector<NameUse> found;
         kb::BigVector<Keyed> byFirstUse; // the place of the name's first use -> found
+        // Made at their final size, rather than copied as they grow.
+        const std::size_t names = CountObjects(cons);
+        found.reserve(names);
+        byFirstUse.reserve(names);
         std::vector<std::pair<std::uint32_t, kb::Name>> values; // first conclusion, value
         concludedValues_.reserve(cons.size());
         const std::vector<bool> always = ConcludedWithoutPremises();
@@ -324,6 +328,20 @@ class Checker {
         PutInOrder(uses_, byFirstUse);
         for (std::size_t i = 0; i < uses_.size(); ++i)
             useOf_[uses_[i].name.id()] = static_cast<std::int32_t>(i + 1);
+    }
+
+    // The objects among the premise pairs and the conclusions sorted by pair, each once.
+    std::size_t CountObjects(const kb::BigVector<Keyed>& cons) const {
+        std::size_t count = 0, p = 0, c = 0;
+        std::uint64_t last = ~0ull;
+        while (p < pairKey_.size() || c < cons.size()) {
+            const bool takePair =
+                c == cons.size() || (p < pairKey_.size() && pairKey_[p] < cons[c].key);
+            const std::uint64_t obj = (takePair ? pairKey_[p++] : cons[c++].key) >> 32;
+            count += obj != last;
+            last = obj;
+        }
+        return count;
     }
 
     // By name number: whether some rule without premises concludes it (such rules are few, and
