@@ -111,7 +111,7 @@ void SourceMap::Event(const kb::ReadEvent& e) {
     const auto file = static_cast<std::int32_t>(files_.size()) - 1;
     switch (e.kind) {
     case Kind::RuleHeader:
-        if (rules_.size() < static_cast<std::size_t>(e.rule)) rules_.resize(e.rule);
+        rules_.grow_to(static_cast<std::size_t>(e.rule));
         rules_[e.rule - 1] = {file, e.line, 0};
         break;
     case Kind::Premise:
@@ -211,7 +211,7 @@ Place SourceMap::Conclusion(std::int32_t rule, std::int32_t k) const {
 
 void SourceMap::RuleDeleted(std::int32_t rule) {
     if (rule >= 1 && static_cast<std::size_t>(rule) <= rules_.size())
-        rules_.erase(rules_.begin() + (rule - 1));
+        rules_.erase(static_cast<std::size_t>(rule - 1));
 }
 
 void SourceMap::RuleReplaced(std::int32_t rule) {

@@ -13,7 +13,7 @@
 
 #include "analysis/findings.h"
 #include "files/readobserver.h"
-#include "kb/hugemem.h"
+#include "kb/chunked.h"
 
 #include <cstdint>
 #include <string>
@@ -76,7 +76,8 @@ class SourceMap : public kb::ReadObserver {
     Detail detail_;
     std::vector<std::string> files_;
     kb::FileKind kind_ = kb::FileKind::Rules;
-    kb::BigVector<RuleLines> rules_; // by rule index - 1 (a million rules: on huge pages)
+    kb::Chunked<RuleLines>
+        rules_; // by rule index - 1 (a million rules: written once, on huge pages)
     std::unordered_map<std::uint64_t, Place> facts_;
     std::unordered_map<std::uint32_t, Place> questions_;
     std::vector<Finding> findings_;

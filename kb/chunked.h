@@ -29,6 +29,15 @@ template <class T> class Chunked {
     constexpr Chunked() = default;
     Chunked(const Chunked&) = delete;
     Chunked& operator=(const Chunked&) = delete;
+    // Moving hands over the blocks; the table moved from is left empty.
+    Chunked(Chunked&& other) noexcept { Take(other); }
+    Chunked& operator=(Chunked&& other) noexcept {
+        if (this != &other) {
+            clear();
+            Take(other);
+        }
+        return *this;
+    }
     ~Chunked() { clear(); }
 
     std::size_t size() const { return size_; }
@@ -86,6 +95,10 @@ template <class T> class Chunked {
     }
 
   private:
+    void Take(Chunked& other) noexcept {
+        chunks_.swap(other.chunks_);
+        size_ = std::exchange(other.size_, 0);
+    }
     static constexpr std::size_t kShift = 10;
     static constexpr std::size_t kChunk = std::size_t{1} << kShift;
     static constexpr std::size_t kMask = kChunk - 1;

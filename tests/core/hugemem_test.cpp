@@ -119,6 +119,16 @@ TEST(Chunked, KeepsRecordsAcrossBlocksThroughEraseGrowAndClear) {
     table.grow_to(10); // never shrinks
     EXPECT_EQ(table.size(), 3100u);
 
+    kb::Chunked<std::string> moved(std::move(table)); // the blocks change hands
+    EXPECT_TRUE(table.empty());
+    ASSERT_EQ(moved.size(), 3100u);
+    EXPECT_EQ(moved[0], "record 0" + std::string(20, 'x'));
+    table.push_back("into the emptied table");
+    table = std::move(moved); // the old record is let go, the moved ones taken
+    EXPECT_TRUE(moved.empty());
+    ASSERT_EQ(table.size(), 3100u);
+    EXPECT_EQ(table[3099], "");
+
     table.clear();
     EXPECT_TRUE(table.empty());
     table.push_back("after clear");
