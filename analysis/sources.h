@@ -76,8 +76,8 @@ class SourceMap : public kb::ReadObserver {
     Detail detail_;
     std::vector<std::string> files_;
     kb::FileKind kind_ = kb::FileKind::Rules;
-    kb::Chunked<RuleLines>
-        rules_; // by rule index - 1 (a million rules: written once, on huge pages)
+    // By rule index - 1; a million rules' lines are written once, on huge pages.
+    kb::Chunked<RuleLines> rules_;
     std::unordered_map<std::uint64_t, Place> facts_;
     std::unordered_map<std::uint32_t, Place> questions_;
     std::vector<Finding> findings_;
