@@ -1,13 +1,24 @@
 #!/usr/bin/env python3
 """Times two commands against each other, the way bench/README.md's ratios are measured.
 
-    bench/pairs.py N 'COMMAND A' 'COMMAND B'
+    bench/pairs.py [--null] N 'COMMAND A' 'COMMAND B'
 
-Runs A and B in turn (one warm-up each, then N counted pairs: A B A B ...), reads each one's
-standard output through a pipe and throws it away, and prints the median wall time of A and of B,
-the medians of the pairs' ratios A/B of wall time, processor time (user + system) and user time,
-and the peak resident memory of each (MiB, the largest over the runs), all from the kernel's
-accounting of the finished process (wait4). Example, --check against loading alone:
+Runs A and B in turn (one warm-up each, then N counted pairs: A B A B ...) and prints the median
+wall time of A and of B, the medians of the pairs' ratios A/B of wall time, processor time (user +
+system) and user time, the least wall time of A and of B and their ratio, and the peak resident
+memory of each (MiB, the largest over the runs), all from the kernel's accounting of the finished
+process (wait4).
+
+Each command's standard output is read through a pipe and thrown away, in reads of up to 1 MiB
+straight from the pipe, so that the reader keeps up with a writer of hundreds of megabytes (a
+buffered reader of 64 KiB pieces made the 1e6 chain's `--how` wait for it: 0.77 s against 0.62 s
+at the least). With --null it goes to /dev/null instead: what the command itself costs, without
+the pipe's copy and the waits for the reader.
+
+The least times are printed because on this virtual machine the noise only ever adds: the same
+command on the same files takes from one to two times its least time, in the kernel's time (the
+host's memory handed over page by page) and in user time alike; the least of many runs is the
+steadiest figure of what the program itself costs. Example, --check against loading alone:
 
     bench/pairs.py 7 'build/kbconsult dag_1000000.rul dag_1000000.fct --check' \
                      'build/kbconsult dag_1000000.rul dag_1000000.fct'
@@ -20,15 +31,17 @@ import sys
 import time
 
 
-def run(command):
+def run(command, to_null):
     """One run: wall seconds, processor seconds, user seconds, peak MiB."""
     start = time.perf_counter()
-    child = subprocess.Popen(shlex.split(command), stdout=subprocess.PIPE,
-                             stderr=subprocess.DEVNULL)
-    while child.stdout.read(1 << 16):
-        pass
+    sink = subprocess.DEVNULL if to_null else subprocess.PIPE
+    child = subprocess.Popen(shlex.split(command), stdout=sink, stderr=subprocess.DEVNULL)
+    if not to_null:
+        fd = child.stdout.fileno()
+        while os.read(fd, 1 << 20):
+            pass
+        child.stdout.close()
     _, _, usage = os.wait4(child.pid, 0)
-    child.stdout.close()
     return (time.perf_counter() - start, usage.ru_utime + usage.ru_stime, usage.ru_utime,
             usage.ru_maxrss / 1024)
 
@@ -38,16 +51,24 @@ def ratio(a, b):
 
 
 def main():
-    count, first, second = int(sys.argv[1]), sys.argv[2], sys.argv[3]
-    run(first)
-    run(second)
-    pairs = [(run(first), run(second)) for _ in range(count)]
+    args = sys.argv[1:]
+    to_null = bool(args) and args[0] == "--null"
+    if to_null:
+        args = args[1:]
+    count, first, second = int(args[0]), args[1], args[2]
+    run(first, to_null)
+    run(second, to_null)
+    pairs = [(run(first, to_null), run(second, to_null)) for _ in range(count)]
     median = statistics.median
-    print("A %.3f B %.3f | A/B wall %.2f cpu %.2f user %.2f | peak MiB %.1f / %.1f (n=%d)" % (
-        median(a[0] for a, _ in pairs), median(b[0] for _, b in pairs),
-        median(ratio(a[0], b[0]) for a, b in pairs), median(ratio(a[1], b[1]) for a, b in pairs),
-        median(ratio(a[2], b[2]) for a, b in pairs),
-        max(a[3] for a, _ in pairs), max(b[3] for _, b in pairs), count))
+    least_a, least_b = min(a[0] for a, _ in pairs), min(b[0] for _, b in pairs)
+    print("A %.3f B %.3f | A/B wall %.2f cpu %.2f user %.2f | least A %.3f B %.3f A/B %.2f "
+          "| peak MiB %.1f / %.1f (n=%d)" % (
+              median(a[0] for a, _ in pairs), median(b[0] for _, b in pairs),
+              median(ratio(a[0], b[0]) for a, b in pairs),
+              median(ratio(a[1], b[1]) for a, b in pairs),
+              median(ratio(a[2], b[2]) for a, b in pairs), least_a, least_b,
+              ratio(least_a, least_b), max(a[3] for a, _ in pairs),
+              max(b[3] for _, b in pairs), count))
 
 
 if __name__ == "__main__":
