@@ -148,7 +148,7 @@ void SourceMap::Event(const kb::ReadEvent& e) {
         if (e.cf < 0 || e.cf > 100) Add(Severity::Warning, e.line, CertaintyOutOfRange(e.cf, true));
         break;
     case Kind::Fact:
-        facts_.try_emplace(Key(e.obj, e.value), Place{file, e.line});
+        facts_.TryEmplace(Key(e.obj, e.value), Place{file, e.line});
         if (e.cf < 0 || e.cf > 100)
             Add(Severity::Warning, e.line, CertaintyOutOfRange(e.cf, false));
         break;
@@ -219,24 +219,24 @@ void SourceMap::RuleReplaced(std::int32_t rule) {
 }
 
 Place SourceMap::Fact(kb::Name obj, kb::Name value) const {
-    auto it = facts_.find(Key(obj, value));
-    return it == facts_.end() ? Place{} : it->second;
+    const Place* place = facts_.Find(Key(obj, value));
+    return place ? *place : Place{};
 }
 
 bool SourceMap::IsStatedFact(kb::Name obj, kb::Name value) const {
-    return facts_.contains(Key(obj, value));
+    return facts_.Contains(Key(obj, value));
 }
 
 void SourceMap::FactStated(kb::Name obj, kb::Name value) {
-    facts_.try_emplace(Key(obj, value), Place{});
+    facts_.TryEmplace(Key(obj, value), Place{});
 }
 
 void SourceMap::FactDropped(kb::Name obj, kb::Name value) {
-    facts_.erase(Key(obj, value));
+    facts_.Erase(Key(obj, value));
 }
 
 void SourceMap::FactsCleared() {
-    facts_.clear();
+    facts_.Clear();
 }
 
 Place SourceMap::Question(kb::Name obj) const {

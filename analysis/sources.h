@@ -12,6 +12,7 @@
 #pragma once
 
 #include "analysis/findings.h"
+#include "analysis/pairmap.h"
 #include "files/readobserver.h"
 #include "kb/chunked.h"
 
@@ -78,7 +79,7 @@ class SourceMap : public kb::ReadObserver {
     kb::FileKind kind_ = kb::FileKind::Rules;
     // By rule index - 1; a million rules' lines are written once, on huge pages.
     kb::Chunked<RuleLines> rules_;
-    std::unordered_map<std::uint64_t, Place> facts_;
+    PairMap<Place> facts_; // by (object, value)
     std::unordered_map<std::uint32_t, Place> questions_;
     std::vector<Finding> findings_;
     Encoding encoding_;

@@ -8,6 +8,7 @@
 #include "analysis/derivation.h"
 #include "analysis/keysort.h"
 #include "analysis/needs.h"
+#include "analysis/pairmap.h"
 #include "analysis/report.h"
 #include "analysis/sources.h"
 #include "files/factsfile.h"
@@ -600,6 +601,42 @@ TEST(DenseIndex, GrowsForKeysPastItsSize) {
     EXPECT_EQ(index.Find(5000), analysis::DenseIndex::kNone);
     index.Reset(4);
     EXPECT_EQ(index.Find(2), analysis::DenseIndex::kNone);
+}
+
+// The flat map agrees with a plain map through random emplaces, erases and clears, over key sets
+// small enough that many keys share a home slot and runs of them wrap round the table's end, and
+// over keys that differ only in their upper half (an object's number) or their lower (a value's).
+TEST(PairMap, AgreesWithAPlainMap) {
+    std::mt19937_64 random(20261218);
+    for (const std::uint64_t spread : {std::uint64_t{40}, std::uint64_t{3000}}) {
+        for (const int shift : {0, 32}) {
+            analysis::PairMap<int> flat;
+            std::map<std::uint64_t, int> plain;
+            for (int step = 0; step < 20000; ++step) {
+                const std::uint64_t key = (random() % spread) << shift;
+                const auto op = random() % 100;
+                if (op < 55) {
+                    flat.TryEmplace(key, step);
+                    plain.try_emplace(key, step);
+                } else if (op < 99) {
+                    flat.Erase(key);
+                    plain.erase(key);
+                } else {
+                    flat.Clear();
+                    plain.clear();
+                }
+                const std::uint64_t probe = (random() % spread) << shift;
+                const int* found = flat.Find(probe);
+                const auto it = plain.find(probe);
+                ASSERT_EQ(found != nullptr, it != plain.end()) << "step " << step;
+                if (found) {
+                    ASSERT_EQ(*found, it->second) << "step " << step;
+                }
+            }
+            for (std::uint64_t k = 0; k < spread; ++k)
+                ASSERT_EQ(flat.Contains(k << shift), plain.count(k << shift) > 0) << k;
+        }
+    }
 }
 
 // Plain numbers come out ascending, however many and however large: a short list, and long ones
