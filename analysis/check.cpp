@@ -28,10 +28,13 @@ std::uint64_t Pair(kb::Name obj, kb::Name value) {
 // A text shown inside quotes: line ends and the end-of-file byte, which would break the line of
 // the finding, are shown as "¶".
 std::string Quoted(std::string_view text) {
-    std::string shown(text);
+    std::string shown;
+    shown.reserve(text.size() + 2);
+    shown += "«"_w;
+    shown += text;
     for (char& c : shown)
         if (c == '\r' || c == '\n' || c == '\x1A') c = '\xB6';
-    return "«"_w + shown + "»"_w;
+    return shown += "»"_w;
 }
 
 bool HasBreak(std::string_view text) {

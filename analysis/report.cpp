@@ -13,10 +13,20 @@ using namespace kb::literals;
 
 std::string FindingLine(const Finding& f) {
     std::string line;
-    if (!f.file.empty()) line = f.file + ":" + kb::IntToStr(f.line) + ": ";
+    AppendFindingLine(line, f);
+    return line;
+}
+
+void AppendFindingLine(std::string& line, const Finding& f) {
+    if (!f.file.empty()) {
+        line += f.file;
+        line += ':';
+        kb::AppendInt(line, f.line);
+        line += ": ";
+    }
     line +=
-        kb::Cp1251ToUtf8(f.severity == Severity::Warning ? "предупреждение: "_w : "замечание: "_w);
-    return line + kb::Cp1251ToUtf8(f.text);
+        f.severity == Severity::Warning ? "предупреждение: "_both.utf8 : "замечание: "_both.utf8;
+    kb::AppendCp1251AsUtf8(line, f.text);
 }
 
 std::string WarningLine(std::string_view text) {

@@ -17,6 +17,8 @@ namespace analysis {
 // "FILE:LINE: предупреждение: text", "FILE:LINE: замечание: text", or without the place for a
 // finding about the tables alone.
 std::string FindingLine(const Finding& f);
+// The same line appended to line: one who prints many findings keeps one buffer for them all.
+void AppendFindingLine(std::string& line, const Finding& f);
 
 // A warning of the console about what it is doing (text in Windows-1251):
 // "предупреждение: text", or for a finding "предупреждение: FILE:LINE: text".

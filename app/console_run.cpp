@@ -148,8 +148,11 @@ class Session {
     }
 
     void Check() {
-        analysis::CheckBase(&sources_, [this](const analysis::Finding& f) {
-            PrintUtf8Line(stdout, analysis::FindingLine(f));
+        std::string line; // one buffer for every finding's line
+        analysis::CheckBase(&sources_, [this, &line](const analysis::Finding& f) {
+            line.clear();
+            analysis::AppendFindingLine(line, f);
+            PrintUtf8Line(stdout, line);
             warned_ = warned_ || f.severity == analysis::Severity::Warning;
         });
     }
