@@ -166,14 +166,18 @@ inline bool Carriable(const std::vector<QuestionLine>& questions) {
 // ---- Round trips: write the table, read it back into an empty table, compare ----
 
 // A reader may refuse a file that the writer made from a table the format cannot carry.
-inline bool TryRead(void (*read)(const std::string&), const std::string& path) {
+template <class Read> bool TryReadWith(const Read& read) {
     try {
-        read(path);
+        read();
         return true;
     } catch (const kb::KbError& e) {
         CheckReaderError(e);
         return false;
     }
+}
+
+inline bool TryRead(void (*read)(const std::string&), const std::string& path) {
+    return TryReadWith([&] { read(path); });
 }
 
 inline void CheckRulesRoundTrip() {

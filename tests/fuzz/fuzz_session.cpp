@@ -7,8 +7,10 @@
 // Checked: no crash; AskValue is called only for an existing, known object; the result lines are
 // the goal's values; the log ends with the closing block; a second consultation of the same goal
 // asks nobody and logs only its search line and the closing block; the indexes agree with the
-// tables; saved tables read back the same wherever the formats can carry them. Before the
-// consultation the checker and the needs walk run and change nothing; the derivation recorder
+// tables; saved tables read back the same wherever the formats can carry them. The files are read
+// with the observer that keeps their places. Before the consultation the checker (without those
+// places, then with them: its findings by file and line) and the needs walk run and change
+// nothing; the derivation recorder
 // follows both consultations: one tree per value of the goal (or one saying it has none), all of
 // them facts the second time, and the trees and the rules that did not fire format as lines.
 #include "fuzz_common.h"
@@ -17,6 +19,7 @@
 #include "analysis/derivation.h"
 #include "analysis/needs.h"
 #include "analysis/report.h"
+#include "analysis/sources.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -53,6 +56,25 @@ void CheckDerivation(const analysis::DerivationRecord& record, const std::string
     if (settled) FUZZ_CHECK(analysis::BuildWhyNot(record, kb::Name(goal)).empty());
 }
 
+// The findings come by file, in the order of the files' names (filesInOrder), and by line in each;
+// those about the tables alone, without a file or line, come last.
+void CheckFindingsOrder(const std::vector<analysis::Finding>& findings,
+                        const std::vector<std::string>& filesInOrder) {
+    std::size_t rank = 0;
+    std::int32_t line = 0;
+    for (const analysis::Finding& f : findings) {
+        const auto file = std::find(filesInOrder.begin(), filesInOrder.end(), f.file);
+        const auto r = static_cast<std::size_t>(file - filesInOrder.begin());
+        FUZZ_CHECK(f.file.empty() ? f.line == 0 && r == filesInOrder.size()
+                                  : r < filesInOrder.size());
+        FUZZ_CHECK(r >= rank);
+        if (r > rank) line = 0;
+        FUZZ_CHECK(f.line >= line);
+        rank = r;
+        line = f.line;
+    }
+}
+
 std::vector<std::string> GoalValues(const std::string& goal) {
     std::vector<std::string> lines;
     for (const kb::Val& v : kb::Objs(kb::FindObj(goal)).Vals)
@@ -78,9 +100,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::WriteBytes(rul, rulesText);
     fuzz::WriteBytes(fct, factsText);
     fuzz::WriteBytes(qst, questionsText);
-    fuzz::TryRead(kb::ReadRules, rul);
-    fuzz::TryRead(kb::ReadFacts, fct);
-    kb::ReadQuestions(qst);
+    analysis::SourceMap sources;
+    fuzz::TryReadWith([&] { kb::ReadRules(rul, &sources); });
+    fuzz::TryReadWith([&] { kb::ReadFacts(fct, &sources); });
+    kb::ReadQuestions(qst, &sources);
 
     std::size_t asked = 0;
     kb::SetAskValue([&](const kb::Question& q) {
@@ -93,6 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto factsBefore = fuzz::FactsSnapshot();
         const auto questionsBefore = fuzz::QuestionsSnapshot();
         analysis::CheckBase(nullptr);
+        CheckFindingsOrder(analysis::CheckBase(&sources), {fct, qst, rul});
         if (!goal.empty()) analysis::NeedsLines(analysis::Needs(goal));
         FUZZ_CHECK(rulesBefore == fuzz::RulesSnapshot() && factsBefore == fuzz::FactsSnapshot() &&
                    questionsBefore == fuzz::QuestionsSnapshot());
