@@ -6,6 +6,7 @@
 #pragma once
 
 #include "kb/hugemem.h"
+#include "kb/prefetch.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -26,7 +27,7 @@ class DenseIndex {
     std::int32_t Find(std::uint32_t key) const { return key < slots_.size() ? slots_[key] : kNone; }
     // Asks for key's slot to be brought into the cache, for a Find a little later.
     void Prefetch(std::uint32_t key) const {
-        if (key < slots_.size()) __builtin_prefetch(&slots_[key]);
+        if (key < slots_.size()) kb::Fetch(&slots_[key]);
     }
     // The number kept for key (kNone when none), to read or set; valid until the next At.
     std::int32_t& At(std::uint32_t key) {

@@ -35,6 +35,7 @@ void DerivationRecord::Clear() {
     premises_.clear();
     contributions_.clear();
     valueRecs_.clear();
+    kb::BigVector<std::int32_t>().swap(byValue_);
     // Sized for the names and objects there are now; one made during the search grows them.
     values_.Reset(kb::Name::Count());
     failures_.clear();
@@ -87,24 +88,32 @@ void DerivationRecord::ValueAsserted(const kb::Assertion& a) {
                    a.after,
                    byRule ? firedBegin_ : 0,
                    byRule ? firedEnd_ : 0,
-                   -1,
+                   FindValue(a.obj, a.value),
                    static_cast<std::uint8_t>(a.given),
                    a.held};
-    std::int32_t index = FindValue(a.obj, a.value);
-    if (index < 0) {
+    if (c.value < 0) {
         std::int32_t& latest = values_.At(a.obj.id());
-        index = static_cast<std::int32_t>(valueRecs_.size());
-        valueRecs_.push_back({a.value, -1, -1, latest});
-        latest = index;
+        c.value = static_cast<std::int32_t>(valueRecs_.size());
+        valueRecs_.push_back({a.value, 0, 0, latest});
+        latest = c.value;
     }
-    Value& v = valueRecs_[static_cast<std::size_t>(index)];
-    const auto k = static_cast<std::int32_t>(contributions_.size());
+    ++valueRecs_[static_cast<std::size_t>(c.value)].count;
     contributions_.push_back(c);
-    if (v.last >= 0)
-        contributions_[static_cast<std::size_t>(v.last)].next = k;
-    else
-        v.first = k;
-    v.last = k;
+}
+
+// Lists the contributions by value: each value's begin is first set past its share of the list,
+// then moved down as its contributions are placed, the last first.
+void DerivationRecord::GroupByValue() {
+    std::int32_t end = 0;
+    for (std::size_t k = 0; k < valueRecs_.size(); ++k) {
+        end += valueRecs_[k].count;
+        valueRecs_[k].begin = end;
+    }
+    byValue_.resize(contributions_.size());
+    for (std::size_t k = contributions_.size(); k-- > 0;) {
+        Value& v = valueRecs_[static_cast<std::size_t>(contributions_[k].value)];
+        byValue_[static_cast<std::size_t>(--v.begin)] = static_cast<std::int32_t>(k);
+    }
 }
 
 std::int32_t DerivationRecord::FindValue(kb::Name obj, kb::Name value) const {
@@ -159,6 +168,7 @@ void DerivationRecord::ConsultationEnded(kb::Name goal, std::int32_t goalObj,
     goalValues_.clear();
     for (const kb::Val& v : kb::Objs(goalObj).Vals)
         goalValues_.push_back({goal, v.Value, v.Cf});
+    GroupByValue();
     goal_ = goal;
     consulted_ = true;
 }

@@ -10,19 +10,19 @@
 // fact before the consultation.
 //
 // Memory grows with the steps of the consultation (values of one object that did not change
-// between two failures are kept once): per value asserted a 36-byte contribution and, the first
-// time, a 16-byte value record; per rule fired 12 bytes a premise; per rule given up a 28-byte
-// failure, and, once some rule is given up, 12 bytes an object. The records lie in blocks that
-// never move, so each is written once. A value is found by its object's name in a plain array (four
-// bytes a name, made at the first assertion), then along the object's values: no hashing, and as
-// few steps as the table takes to find the value itself. Walking the tree keeps its own stack and
-// hands each node out as it is reached, so a chain of a million rules is shown without a deep call
-// stack and without holding the tree; each value is described once (a later mention of it says "см.
-// выше"), so cycles end and a value reached from many places does not multiply the tree. The walk
-// fetches the records and names it will show a step or more ahead, since over a large base each of
-// them is a wait for memory. The record reads rule names from the rule table when the tree is
-// walked; it changes no table. It is not installed by itself: whoever wants it calls
-// kb::AddSearchListener.
+// between two failures are kept once): per value asserted a 36-byte contribution and a 4-byte
+// place in the list of contributions by value, and, the first time, a 16-byte value record; per
+// rule fired 12 bytes a premise; per rule given up a 28-byte failure, and, once some rule is given
+// up, 12 bytes an object. The records lie in blocks that never move, so each is written once. A
+// value is found by its object's name in a plain array (four bytes a name, made at the first
+// assertion), then along the object's values: no hashing, and as few steps as the table takes to
+// find the value itself. Walking the tree keeps its own stack and hands each node out as it is
+// reached, so a chain of a million rules is shown without a deep call stack and without holding the
+// tree; each value is described once (a later mention of it says "см. выше"), so cycles end and a
+// value reached from many places does not multiply the tree. The walk fetches the records and names
+// it will show a step or more ahead, since over a large base each of them is a wait for memory. The
+// record reads rule names from the rule table when the tree is walked; it changes no table. It is
+// not installed by itself: whoever wants it calls kb::AddSearchListener.
 #pragma once
 
 #include "analysis/denseindex.h"
@@ -91,14 +91,15 @@ class DerivationRecord final : public kb::SearchListener {
         std::int32_t conCf;  // the conclusion's certainty (100 for an answer)
         std::int32_t before, after;
         std::int32_t premBegin, premEnd; // the premises used, in premises_
-        std::int32_t next;               // the next contribution to the same value, or -1
+        std::int32_t value;              // the value it was given to, in valueRecs_
         std::uint8_t given; // the low 8 bits of the certainty given: what the table keeps
         bool held;          // combined with what the value held
     };
     struct Value {
         kb::Name value;
-        std::int32_t first = -1, last = -1; // its contributions
-        std::int32_t sibling = -1;          // the next value of the same object, or -1
+        std::int32_t count = 0;    // its contributions
+        std::int32_t begin = 0;    // where they are listed in byValue_, once the search ended
+        std::int32_t sibling = -1; // the next value of the same object, or -1
     };
     struct Failure {
         std::int32_t rule, premise;
@@ -114,6 +115,7 @@ class DerivationRecord final : public kb::SearchListener {
     };
 
     void Clear();
+    void GroupByValue();
     // The record of obj's value, in valueRecs_, or -1 when nothing was asserted of it.
     std::int32_t FindValue(kb::Name obj, kb::Name value) const;
     std::pair<std::int32_t, std::int32_t> ValuesOf(kb::Name obj, std::int32_t objIndex);
@@ -135,6 +137,10 @@ class DerivationRecord final : public kb::SearchListener {
     // well), so they are found by the object's name in an array, then along their list.
     kb::Chunked<Value> valueRecs_;
     DenseIndex values_; // an object's name id -> its latest value in valueRecs_
+    // The contributions by value, each value's in the order they were given: made when the search
+    // ends, so that a walk along one value's contributions knows where each one lies long before
+    // it reads it (along a list linked one to the next, each record read waits for the one before).
+    kb::BigVector<std::int32_t> byValue_;
     kb::Chunked<Failure> failures_;
     kb::Chunked<List> failedLists_;
     DenseIndex failed_; // an object's name id -> failedLists_

@@ -80,23 +80,29 @@ template <class Out> class HowWalker {
 
   private:
     using Held = DerivationRecord::Held;
+    using Contribution = DerivationRecord::Contribution;
     struct Task {
         int depth;
-        Held value;                // a value to describe, when contribution < 0
-        std::int32_t contribution; // else this contribution and those after it
+        Held value;           // a value to describe, when at < 0
+        std::int32_t at, end; // else the contributions listed in byValue_ from at to end
     };
 
     void ValueTree(const Held& v) {
-        todo_.push_back({0, v, -1});
+        todo_.push_back({0, v, -1, -1});
         while (!todo_.empty()) {
             if (todo_.size() > kAhead) FetchTexts(todo_[todo_.size() - 1 - kAhead]);
             const Task t = todo_.back();
             todo_.pop_back();
-            if (t.contribution < 0)
+            if (t.at < 0)
                 DescribeValue(t.depth, t.value);
             else
-                DescribeContribution(t.depth, t.contribution);
+                DescribeContribution(t.depth, t.at, t.end);
         }
+    }
+
+    const Contribution& ContributionAt(std::int32_t at) const {
+        return rec_
+            .contributions_[static_cast<std::size_t>(rec_.byValue_[static_cast<std::size_t>(at)])];
     }
 
     // Over a large base the records and names a listing reads are scattered, and each one read
@@ -104,27 +110,50 @@ template <class Out> class HowWalker {
     // top: the stack holds them already.
     static constexpr std::size_t kAhead = 12;
     void FetchTexts(const Task& t) const {
-        if (t.contribution >= 0) return;
+        if (t.at >= 0) return;
         kb::PrefetchText(t.value.obj);
         kb::PrefetchText(t.value.value);
     }
-    // A value's contributions are linked one to the next, and fetched two deep: when k is next
-    // to describe (its record and premises fetched by the step before), FetchAfter fetches the
-    // names of k's premises and where the record keeps their objects' values, then reads the
-    // record after k and fetches its rule's name, its premises and the record after it.
-    void FetchAfter(std::int32_t k) const {
-        const auto& c = rec_.contributions_[static_cast<std::size_t>(k)];
+    // Along a value's contributions, in three stages, each reading what the one before fetched:
+    // the record kRecord places ahead of the next to describe, the rule's name and the premises of
+    // the one kPremises ahead, the premises' names and where the record keeps their objects'
+    // values for the one kNames ahead.
+    static constexpr std::int32_t kRecord = 8, kPremises = 4, kNames = 2;
+    void FetchRecord(std::int32_t at, std::int32_t end) const {
+        if (at < end) kb::FetchRecord(ContributionAt(at));
+    }
+    void FetchPremises(std::int32_t at, std::int32_t end) const {
+        if (at >= end) return;
+        const Contribution& c = ContributionAt(at);
+        kb::PrefetchRuleName(c.rule);
+        if (c.premBegin < c.premEnd) {
+            kb::Fetch(&rec_.premises_[static_cast<std::size_t>(c.premBegin)]);
+            kb::Fetch(&rec_.premises_[static_cast<std::size_t>(c.premEnd - 1)].cf);
+        }
+    }
+    void FetchNames(std::int32_t at, std::int32_t end) const {
+        if (at >= end) return;
+        const Contribution& c = ContributionAt(at);
         for (std::int32_t p = c.premBegin; p < c.premEnd; ++p) {
             const kb::Name obj = rec_.premises_[static_cast<std::size_t>(p)].obj;
             kb::PrefetchText(obj);
             rec_.values_.Prefetch(obj.id());
         }
-        if (c.next < 0) return;
-        const auto& n = rec_.contributions_[static_cast<std::size_t>(c.next)];
-        if (n.next >= 0) __builtin_prefetch(&rec_.contributions_[static_cast<std::size_t>(n.next)]);
-        kb::PrefetchRuleName(n.rule);
-        if (n.premBegin < n.premEnd)
-            __builtin_prefetch(&rec_.premises_[static_cast<std::size_t>(n.premBegin)]);
+    }
+    // When at is next to describe and the ones before it were fetched.
+    void FetchAhead(std::int32_t at, std::int32_t end) const {
+        FetchRecord(at + kRecord, end);
+        FetchPremises(at + kPremises, end);
+        FetchNames(at + kNames, end);
+    }
+    // When at is the first of a value's contributions: each stage up to its distance.
+    void FetchFirst(std::int32_t at, std::int32_t end) const {
+        for (std::int32_t k = 0; k <= kRecord; ++k)
+            FetchRecord(at + k, end);
+        for (std::int32_t k = 0; k <= kPremises; ++k)
+            FetchPremises(at + k, end);
+        for (std::int32_t k = 0; k <= kNames; ++k)
+            FetchNames(at + k, end);
     }
 
     void DescribeValue(int depth, const Held& v) {
@@ -137,8 +166,10 @@ template <class Out> class HowWalker {
         if (described_[k]) return Ending(" — см. выше"_both);
         described_[k] = true;
         const DerivationRecord::Value& rec = rec_.valueRecs_[k];
-        const auto& first = rec_.contributions_[static_cast<std::size_t>(rec.first)];
-        if (rec.first == rec.last && first.rule == 0 && !first.held)
+        const std::int32_t end = rec.begin + rec.count;
+        FetchFirst(rec.begin, end);
+        const Contribution& first = ContributionAt(rec.begin);
+        if (rec.count == 1 && first.rule == 0 && !first.held)
             return Ending(" — ответ пользователя"_both);
         out_.End();
         if (first.held) {
@@ -147,9 +178,7 @@ template <class Out> class HowWalker {
             walk::AddPercent(out_, first.before);
             out_.End();
         }
-        todo_.push_back({depth + 1, {}, rec.first});
-        kb::PrefetchRuleName(first.rule);
-        FetchAfter(rec.first);
+        todo_.push_back({depth + 1, {}, rec.begin, end});
     }
 
     void Ending(kb::BothForms text) {
@@ -157,12 +186,12 @@ template <class Out> class HowWalker {
         out_.End();
     }
 
-    void DescribeContribution(int depth, std::int32_t index) {
+    void DescribeContribution(int depth, std::int32_t at, std::int32_t end) {
         using namespace kb::literals;
-        const auto& c = rec_.contributions_[static_cast<std::size_t>(index)];
-        if (c.next >= 0) {
-            todo_.push_back({depth, {}, c.next});
-            FetchAfter(c.next);
+        const Contribution& c = ContributionAt(at);
+        if (at + 1 < end) {
+            todo_.push_back({depth, {}, at + 1, end});
+            FetchAhead(at + 1, end);
         }
         const std::int32_t given = c.given;
         out_.Begin(depth);
@@ -187,7 +216,7 @@ template <class Out> class HowWalker {
         }
         out_.End();
         for (std::int32_t p = c.premEnd; p-- > c.premBegin;)
-            todo_.push_back({depth + 1, rec_.premises_[static_cast<std::size_t>(p)], -1});
+            todo_.push_back({depth + 1, rec_.premises_[static_cast<std::size_t>(p)], -1, -1});
     }
 
     const DerivationRecord& rec_;
@@ -216,7 +245,7 @@ template <class Out> void WalkWhyNotTo(const DerivationRecord& record, kb::Name 
         kb::PrefetchRuleName(f.rule);
         kb::PrefetchText(f.premObj);
         if (f.valsBegin < f.valsEnd)
-            __builtin_prefetch(&record.snapshots_[static_cast<std::size_t>(f.valsBegin)]);
+            kb::Fetch(&record.snapshots_[static_cast<std::size_t>(f.valsBegin)]);
     };
     const std::int32_t first = record.failedLists_[static_cast<std::size_t>(found)].first;
     std::int32_t ahead = first;

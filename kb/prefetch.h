@@ -25,4 +25,18 @@ void PrefetchPrems(std::int32_t r);
 void PrefetchText(Name name);
 void PrefetchRuleName(std::int32_t r);
 
+// Starts fetching the cache line at p, for a caller's own records. A bare __builtin_prefetch
+// counts as having no effect: a small function that does nothing else is taken for one without
+// effects and its calls are left out. The empty volatile statement after it keeps it.
+[[gnu::always_inline]] inline void Fetch(const void* p) {
+    __builtin_prefetch(p);
+    asm volatile("" : : "r"(p));
+}
+// The same for a record of a few dozen bytes, which often lies across two lines.
+template <class T> [[gnu::always_inline]] inline void FetchRecord(const T& record) {
+    static_assert(sizeof(T) <= 64);
+    Fetch(&record);
+    Fetch(reinterpret_cast<const char*>(&record) + sizeof(T) - 1);
+}
+
 } // namespace kb
