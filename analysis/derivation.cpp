@@ -201,12 +201,14 @@ class Cp1251Lines {
 
 void WalkHow(const DerivationRecord& record, const HowSink& sink) {
     Cp1251Lines lines(sink);
-    WalkHowTo(record, lines);
+    ComposingSink composing(record, lines);
+    WalkHowTo(record, composing);
 }
 
 void WalkWhyNot(const DerivationRecord& record, kb::Name obj, const HowSink& sink) {
     Cp1251Lines lines(sink);
-    WalkWhyNotTo(record, obj, lines);
+    ComposingSink composing(record, lines);
+    WalkWhyNotTo(record, obj, composing, 0);
 }
 
 namespace {

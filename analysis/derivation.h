@@ -39,6 +39,8 @@
 
 namespace analysis {
 
+struct HowLine;
+
 // A node of the tree: its text (Windows-1251) and its children in order. Moving is cheap;
 // destroying a deep tree does not recurse.
 struct HowNode {
@@ -75,11 +77,15 @@ class DerivationRecord final : public kb::SearchListener {
                            const std::vector<std::string>& lines) override;
 
   private:
-    // The walks that compose the tree's lines (analysis/derivation_walk.h).
-    template <class Out> friend class HowWalker;
-    template <class Out> friend void WalkHowTo(const DerivationRecord& record, Out& out);
+    // The walks and the composition of the tree's lines (analysis/derivation_walk.h).
+    template <class Sink> friend class HowWalker;
+    template <class Sink> friend void WalkHowTo(const DerivationRecord& record, Sink& sink);
+    template <class Sink>
+    friend void WalkWhyNotTo(const DerivationRecord& record, kb::Name obj, Sink& sink, int depth);
     template <class Out>
-    friend void WalkWhyNotTo(const DerivationRecord& record, kb::Name obj, Out& out);
+    friend void ComposeLine(const DerivationRecord& record, const HowLine& line, Out& out);
+    friend void FetchLineRecord(const DerivationRecord& record, const HowLine& line);
+    friend void FetchLineTexts(const DerivationRecord& record, const HowLine& line);
 
     struct Held { // a value with a certainty
         kb::Name obj, value;

@@ -1,11 +1,13 @@
 #include "analysis/report.h"
 
 #include "analysis/derivation_walk.h"
+#include "analysis/linepipe.h"
 
 #include "kb/text.h"
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace analysis {
 
@@ -55,23 +57,20 @@ std::vector<std::string> NeedsLines(const std::vector<Need>& needs) {
 
 namespace {
 
-// Gathers lines and hands them on in pieces large enough that writing each costs little. The
-// lines are written at a cursor into a buffer that has room for a block and a line or more, so
-// that a piece is copied in without the buffer's size being kept up to date at each one. A
-// listing appends a few million short pieces, most of them fixed texts: the cursor's moves are
-// inlined where they are used, so that a fixed text is copied with its length known.
-class Blocks {
+// Writes text at a cursor into a string that has room for a line or more past it, so that a piece
+// is copied in without the string's size being kept up to date at each one. A listing appends a
+// few million short pieces, most of them fixed texts: the cursor's moves are inlined where they
+// are used, so that a fixed text is copied with its length known. The string keeps its size from
+// one use to the next (what lies past Used() is of no account), so it is not cleared each time.
+class TextCursor {
   public:
-    explicit Blocks(const std::function<void(std::string_view text)>& write) : write_(write) {
-        buffer_.resize(kSize + 4096);
-        at_ = buffer_.data();
-        limit_ = buffer_.data() + buffer_.size();
+    explicit TextCursor(std::string& text) : text_(text) {
+        if (text_.size() < kRoom) text_.resize(kRoom);
+        at_ = text_.data();
+        limit_ = text_.data() + text_.size();
     }
-    ~Blocks() {
-        if (Used() > 0) write_({buffer_.data(), Used()});
-    }
-    Blocks(const Blocks&) = delete;
-    Blocks& operator=(const Blocks&) = delete;
+    TextCursor(const TextCursor&) = delete;
+    TextCursor& operator=(const TextCursor&) = delete;
 
     // The cursor, with room for n bytes after it; Wrote(end) then moves it past what was written.
     [[gnu::always_inline]] char* Room(std::size_t n) {
@@ -84,67 +83,84 @@ class Blocks {
         std::memcpy(to, text.data(), text.size());
         at_ = to + text.size();
     }
-    // After each line written.
-    void LineDone() {
-        if (Used() < kSize) return;
-        write_({buffer_.data(), Used()});
-        at_ = buffer_.data();
-    }
+    std::size_t Used() const { return static_cast<std::size_t>(at_ - text_.data()); }
 
   private:
-    static constexpr std::size_t kSize = 64 * 1024;
-    std::size_t Used() const { return static_cast<std::size_t>(at_ - buffer_.data()); }
+    static constexpr std::size_t kRoom = 64 * 1024;
     [[gnu::noinline]] void Grow(std::size_t n) {
         const std::size_t used = Used();
-        buffer_.resize(std::max(2 * buffer_.size(), used + n));
-        at_ = buffer_.data() + used;
-        limit_ = buffer_.data() + buffer_.size();
+        text_.resize(std::max(2 * text_.size(), used + n));
+        at_ = text_.data() + used;
+        limit_ = text_.data() + text_.size();
     }
-    const std::function<void(std::string_view text)>& write_;
-    std::string buffer_;
+    std::string& text_;
     char* at_;
     char* limit_;
 };
 
-// Composes a tree's lines in UTF-8 straight into the blocks: the indentation of each line's level
-// (the roots being shifted levels in), then its pieces, fixed texts as they were written and texts
-// of the base converted as they are written; head, if any, before the first line.
+// Composes a tree's lines in UTF-8 at a cursor: the indentation of each line's level, then its
+// pieces, fixed texts as they were written and texts of the base converted as they are written.
 class Utf8Lines {
   public:
-    Utf8Lines(Blocks& blocks, int shift, std::string head = {})
-        : blocks_(blocks), shift_(shift), head_(std::move(head)) {}
+    explicit Utf8Lines(TextCursor& cursor) : cursor_(cursor) {}
 
     void Begin(int depth) {
-        if (!head_.empty()) {
-            blocks_.Append(head_);
-            head_.clear();
-        }
-        depth += shift_;
         const int indented = std::min(depth, kIndentedLevels - 1);
-        char* to = blocks_.Room(2 * static_cast<std::size_t>(indented));
+        char* to = cursor_.Room(2 * static_cast<std::size_t>(indented));
         std::memset(to, ' ', 2 * static_cast<std::size_t>(indented));
-        blocks_.Wrote(to + 2 * indented);
+        cursor_.Wrote(to + 2 * indented);
         if (depth > indented) {
             Add("[уровень "_both);
             AddInt(depth + 1);
             Add("] "_both);
         }
     }
-    [[gnu::always_inline]] void Add(kb::BothForms text) { blocks_.Append(text.utf8); }
+    [[gnu::always_inline]] void Add(kb::BothForms text) { cursor_.Append(text.utf8); }
     void Add(kb::Name name) { AddText(name.str()); }
     void AddText(std::string_view cp1251) {
-        blocks_.Wrote(kb::WriteCp1251AsUtf8(blocks_.Room(kb::Utf8Room(cp1251.size())), cp1251));
+        cursor_.Wrote(kb::WriteCp1251AsUtf8(cursor_.Room(kb::Utf8Room(cp1251.size())), cp1251));
     }
-    void AddInt(std::int32_t n) { blocks_.Wrote(kb::WriteInt(blocks_.Room(kb::kIntRoom), n)); }
-    void End() {
-        Add("\n"_both);
-        blocks_.LineDone();
+    void AddInt(std::int32_t n) { cursor_.Wrote(kb::WriteInt(cursor_.Room(kb::kIntRoom), n)); }
+    void End() { Add("\n"_both); }
+
+  private:
+    TextCursor& cursor_;
+};
+
+// The lines from first to last in UTF-8 at the start of text; returns their end. The records and
+// texts a line reads lie anywhere in a large base: they are fetched a few lines ahead, the
+// records first, then the texts they name.
+std::size_t ComposeUtf8(const DerivationRecord& record, const HowLine* first, const HowLine* last,
+                        std::string& text) {
+    constexpr std::ptrdiff_t kRecordsAhead = 16, kTextsAhead = 8;
+    TextCursor cursor(text);
+    Utf8Lines out(cursor);
+    for (const HowLine* line = first; line != last; ++line) {
+        if (last - line > kRecordsAhead) FetchLineRecord(record, line[kRecordsAhead]);
+        if (last - line > kTextsAhead) FetchLineTexts(record, line[kTextsAhead]);
+        ComposeLine(record, *line, out);
+    }
+    return cursor.Used();
+}
+
+// Hands a walk's lines to the pipe, each moved levels in, after a head line if there are any.
+class PipedLines {
+  public:
+    PipedLines(LinePipe<HowLine>& pipe, int levels, std::optional<HowLine> head = std::nullopt)
+        : pipe_(pipe), levels_(levels), head_(head) {}
+    void Line(HowLine line) {
+        if (head_) {
+            pipe_.Add(*head_);
+            head_.reset();
+        }
+        line.depth += levels_;
+        pipe_.Add(line);
     }
 
   private:
-    Blocks& blocks_;
-    int shift_;
-    std::string head_;
+    LinePipe<HowLine>& pipe_;
+    int levels_;
+    std::optional<HowLine> head_;
 };
 
 } // namespace
@@ -152,13 +168,18 @@ class Utf8Lines {
 void WriteDerivation(const DerivationRecord& record,
                      const std::function<void(std::string_view text)>& write) {
     if (!record.Consulted()) return;
-    Blocks blocks(write);
-    Utf8Lines how(blocks, 0);
+    // The listing is walked here and composed and written on the pipe's threads; the record and
+    // the tables are only read until Finish returns.
+    LinePipe<HowLine> pipe(
+        [&record](const HowLine* first, const HowLine* last, std::string& text) {
+            return ComposeUtf8(record, first, last, text);
+        },
+        write);
+    PipedLines how(pipe, 0);
     WalkHowTo(record, how);
-    Utf8Lines whyNot(
-        blocks, 1,
-        kb::Cp1251ToUtf8("не сработали правила об объекте «"_w + record.Goal().str() + "»:\n"_w));
-    WalkWhyNotTo(record, record.Goal(), whyNot);
+    PipedLines whyNot(pipe, 1, HowLine{HowLine::Kind::WhyNotHead, 0, record.Goal(), {}, 0});
+    WalkWhyNotTo(record, record.Goal(), whyNot, 0);
+    pipe.Finish();
 }
 
 std::vector<std::string> DerivationLines(const DerivationRecord& record) {

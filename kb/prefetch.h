@@ -32,6 +32,11 @@ void PrefetchRuleName(std::int32_t r);
     __builtin_prefetch(p);
     asm volatile("" : : "r"(p));
 }
+// The same for a line about to be written.
+[[gnu::always_inline]] inline void FetchToWrite(void* p) {
+    __builtin_prefetch(p, 1);
+    asm volatile("" : : "r"(p));
+}
 // The same for a record of a few dozen bytes, which often lies across two lines.
 template <class T> [[gnu::always_inline]] inline void FetchRecord(const T& record) {
     static_assert(sizeof(T) <= 64);

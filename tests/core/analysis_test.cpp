@@ -7,6 +7,7 @@
 #include "analysis/denseindex.h"
 #include "analysis/derivation.h"
 #include "analysis/keysort.h"
+#include "analysis/linepipe.h"
 #include "analysis/needs.h"
 #include "analysis/pairmap.h"
 #include "analysis/report.h"
@@ -19,6 +20,7 @@
 #include <numeric>
 #include <random>
 #include <set>
+#include <stdexcept>
 
 using namespace kb;
 using kbtest::W;
@@ -523,6 +525,27 @@ TEST_F(Analysis, DerivationThroughACycleEnds) {
     EXPECT_EQ(analysis::DerivationLines(record), expected);
 }
 
+// The window's trees of a consultation as the console lists them: two blanks a level, the roots of
+// why not one level in, below their head line.
+std::vector<std::string> ListingFromTrees(const analysis::DerivationRecord& record,
+                                          const std::string& goal) {
+    std::vector<std::string> lines;
+    const auto flatten = [&](const auto& self, const analysis::HowNode& node, int level) -> void {
+        lines.push_back(std::string(2 * static_cast<std::size_t>(level), ' ') +
+                        kb::Cp1251ToUtf8(node.text));
+        for (const analysis::HowNode& child : node.children)
+            self(self, child, level + 1);
+    };
+    for (const analysis::HowNode& root : analysis::BuildHow(record))
+        flatten(flatten, root, 0);
+    const std::vector<analysis::HowNode> whyNot = analysis::BuildWhyNot(record, kb::Name(goal));
+    if (!whyNot.empty())
+        lines.push_back(kb::Cp1251ToUtf8(W("не сработали правила об объекте «") + goal + W("»:")));
+    for (const analysis::HowNode& root : whyNot)
+        flatten(flatten, root, 1);
+    return lines;
+}
+
 // The console's listing and the window's tree are composed apart, each in its own encoding: they
 // say the same, line for line, down to a value longer than a block of the listing.
 TEST_F(Analysis, DerivationListingSaysWhatTheTreeSays) {
@@ -537,27 +560,40 @@ TEST_F(Analysis, DerivationListingSaysWhatTheTreeSays) {
     Consult("x");
     RemoveSearchListener(record);
 
-    std::vector<std::string> fromTrees;
-    const auto flatten = [&](const auto& self, const analysis::HowNode& node, int level) -> void {
-        fromTrees.push_back(std::string(2 * static_cast<std::size_t>(level), ' ') +
-                            Cp1251ToUtf8(node.text));
-        for (const analysis::HowNode& child : node.children)
-            self(self, child, level + 1);
-    };
-    for (const analysis::HowNode& root : analysis::BuildHow(record))
-        flatten(flatten, root, 0);
-    fromTrees.push_back(Cp1251ToUtf8(W("не сработали правила об объекте «x»:")));
-    for (const analysis::HowNode& root : analysis::BuildWhyNot(record, Name("x")))
-        flatten(flatten, root, 1);
-
     const std::vector<std::string> lines = analysis::DerivationLines(record);
-    EXPECT_EQ(lines, fromTrees);
+    EXPECT_EQ(lines, ListingFromTrees(record, "x"));
     ASSERT_EQ(lines.size(), 7u);
     EXPECT_EQ(lines[0], Cp1251ToUtf8("x=" + W(longValue) + " (63%)"));
     EXPECT_EQ(lines[1], Cp1251ToUtf8(W("  правило1: условия 90%, заключение 70% -> 63%")));
     EXPECT_EQ(lines[4], Cp1251ToUtf8(W("не сработали правила об объекте «x»:")));
     EXPECT_EQ(lines[5], Cp1251ToUtf8(W("  правило3: не выполнено условие 1: z=b")));
     EXPECT_EQ(lines[6], Cp1251ToUtf8(W("    z: значений нет")));
+}
+
+// A listing of many batches, composed on other threads, says what the trees say in their order:
+// several values each reinforced by thousands of rules, premises that are facts and premises
+// concluded by a rule (told once, then referred back to), and rules given up.
+TEST_F(Analysis, DerivationListingOfAWideBaseSaysWhatTheTreeSays) {
+    constexpr int kRules = 6000;
+    for (int f = 0; f < 50; ++f)
+        AddFact(Name("f" + std::to_string(f)), Name("v"), 50 + f);
+    AddFact(Name("nothing"), Name("u"), 100);
+    AddRule("m", {{"f1", "v"}}, {{"m", "v", 90}});
+    for (int i = 1; i <= kRules; ++i) {
+        const std::string premise = i % 7 == 0 ? "m" : "f" + std::to_string(i % 50);
+        const std::string other = i % 11 == 0 ? "nothing" : "f" + std::to_string((i * 7) % 50);
+        AddRule(std::to_string(i), {{premise, "v"}, {other, "v"}},
+                {{"g", "w" + std::to_string(i % 4), 1}}); // the goal's certainty stays below 100
+    }
+    analysis::DerivationRecord record;
+    AddSearchListener(record);
+    Consult("g");
+    RemoveSearchListener(record);
+
+    const std::vector<std::string> lines = analysis::DerivationLines(record);
+    EXPECT_GT(lines.size(), 16384u); // more than two batches of the listing
+    EXPECT_EQ(lines, ListingFromTrees(record, "g"));
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), kb::Cp1251ToUtf8(W("    m=v (45%)"))), 1);
 }
 
 // Several values of one object, reinforced in turn, and a value of another object with the same
@@ -586,6 +622,92 @@ TEST_F(Analysis, DerivationKeepsEachValueOfAnObjectApart) {
         "  правило3: условия 100%, заключение 10% -> 10%",
     };
     EXPECT_EQ(analysis::DerivationLines(record), expected);
+}
+
+// Numbers as a pipe composes them: each on its own line.
+std::size_t ComposeNumbers(const int* first, const int* last, std::string& text) {
+    std::string lines;
+    for (; first != last; ++first)
+        lines += std::to_string(*first) + "\n";
+    if (text.size() < lines.size()) text.resize(lines.size());
+    std::copy(lines.begin(), lines.end(), text.begin());
+    return lines.size();
+}
+
+std::string NumberLines(int count) {
+    std::string lines;
+    for (int k = 0; k < count; ++k)
+        lines += std::to_string(k) + "\n";
+    return lines;
+}
+
+// Whatever the batches and the threads, the text comes out whole and in the order of the records:
+// none, fewer than a batch (no thread), exactly a batch, many batches with a part one at the end,
+// one record a batch; one composer, several.
+TEST(LinePipe, WritesTheTextInTheOrderOfTheRecords) {
+    struct Case {
+        int records;
+        std::size_t batch;
+        unsigned composers;
+    };
+    for (const Case c : {Case{0, 4, 3}, Case{3, 4, 3}, Case{4, 4, 3}, Case{1001, 7, 3},
+                         Case{500, 1, 2}, Case{20000, 64, 1}, Case{20000, 333, 3}}) {
+        std::string written;
+        std::size_t pieces = 0;
+        analysis::LinePipe<int> pipe(
+            ComposeNumbers,
+            [&](std::string_view text) {
+                written += text;
+                ++pieces;
+            },
+            c.batch, c.composers);
+        for (int k = 0; k < c.records; ++k)
+            pipe.Add(k);
+        pipe.Finish();
+        EXPECT_EQ(written, NumberLines(c.records)) << c.records << " records, batch " << c.batch;
+        EXPECT_EQ(pieces, (c.records + c.batch - 1) / c.batch);
+    }
+}
+
+// An exception from compose or write reaches the one who finishes; what was written before it is
+// whole batches in order, and the batch that failed is not among them. A pipe given up without
+// Finish stops its threads.
+TEST(LinePipe, PassesOnWhatFailedAndStopsWhenGivenUp) {
+    constexpr std::size_t kBatch = 10;
+    for (const bool inWrite : {false, true}) {
+        std::string written;
+        int composed = 0;
+        analysis::LinePipe<int> pipe(
+            [&](const int* first, const int* last, std::string& text) {
+                if (!inWrite && *first == 50) throw std::runtime_error("compose");
+                ++composed;
+                return ComposeNumbers(first, last, text);
+            },
+            [&](std::string_view text) {
+                if (inWrite && text.starts_with("50\n")) throw std::runtime_error("write");
+                written += text;
+            },
+            kBatch, 3);
+        for (int k = 0; k < 1000; ++k)
+            pipe.Add(k);
+        try {
+            pipe.Finish();
+            ADD_FAILURE() << "no exception";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), inWrite ? "write" : "compose");
+        }
+        EXPECT_TRUE(NumberLines(50).starts_with(written));
+        EXPECT_TRUE(written.empty() || written.ends_with("9\n")); // whole batches of ten
+    }
+    {
+        // Destroyed unfinished, with batches still to compose and write: it joins its threads
+        // (the sanitizers' build sees one left running or reading what is gone).
+        std::string written;
+        analysis::LinePipe<int> pipe(
+            ComposeNumbers, [&](std::string_view text) { written += text; }, 5, 3);
+        for (int k = 0; k < 10000; ++k)
+            pipe.Add(k);
+    }
 }
 
 // The index by name grows for keys past the size it was given, and keeps what it held.
