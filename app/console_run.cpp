@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <exception>
+#include <fcntl.h>
 #include <functional>
 #include <optional>
 
@@ -46,6 +47,17 @@ std::optional<std::string> FirstAnswers(const std::vector<Item>& items) {
 void Warn(const std::string& utf8Line) {
     std::fflush(stdout);
     PrintUtf8Line(stderr, utf8Line);
+}
+
+// A listing of many megabytes written into a pipe of the usual 64 KiB waits for its reader at
+// every 64 KiB, and each wait is a sleep and a wake-up on both sides; with a larger pipe there
+// are fewer. Standard output that is not a pipe, or a pipe the system will not widen, is left as
+// it is.
+void WidenOutputPipe() {
+#ifdef F_SETPIPE_SZ
+    std::fflush(stdout);
+    fcntl(fileno(stdout), F_SETPIPE_SZ, 1 << 20);
+#endif
 }
 
 // The empty goal is refused, as the goal button refuses it.
@@ -171,6 +183,7 @@ class Session {
                 "консультации ещё не было: --how объясняет последнюю консультацию (-g)"_w));
             return;
         }
+        WidenOutputPipe();
         analysis::WriteDerivation(recorder_, [](std::string_view text) {
             std::fwrite(text.data(), 1, text.size(), stdout);
         });
