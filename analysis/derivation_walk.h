@@ -241,7 +241,7 @@ template <class Sink> class HowWalker {
     // Along a value's contributions, in three stages, each reading what the one before fetched:
     // the record kRecord places ahead of the next to describe, the premises of the one kPremises
     // ahead, where the record keeps their objects' values for the one kValues ahead.
-    static constexpr std::int32_t kRecord = 8, kPremises = 4, kValues = 2;
+    static constexpr std::int32_t kRecord = 24, kPremises = 12, kValues = 4;
     void FetchRecord(std::int32_t at, std::int32_t end) const {
         if (at < end) kb::FetchRecord(ContributionAt(at));
     }

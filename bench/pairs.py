@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Times two commands against each other, the way bench/README.md's ratios are measured.
 
-    bench/pairs.py [--null] N 'COMMAND A' 'COMMAND B'
+    bench/pairs.py [--null] [--warm] N 'COMMAND A' 'COMMAND B'
 
 Runs A and B in turn (one warm-up each, then N counted pairs: A B A B ...) and prints the median
 wall time of A and of B, the medians of the pairs' ratios A/B of wall time, processor time (user +
@@ -14,6 +14,13 @@ straight from the pipe, so that the reader keeps up with a writer of hundreds of
 buffered reader of 64 KiB pieces made the 1e6 chain's `--how` wait for it: 0.77 s against 0.62 s
 at the least). With --null it goes to /dev/null instead: what the command itself costs, without
 the pipe's copy and the waits for the reader.
+
+With --warm each timed run follows an untimed run of the same command (A A B B ...). This machine
+hands memory a process has freed back to its host after a moment (the balloon device's free page
+reporting), and a process that then takes more memory than the one before it waits for the host
+at each page it touches first: run in turn, the larger of A and B pays that alone, every time
+(the 1e6 dag's --check: 0.03-0.35 s of kernel time after a load, 0.01-0.03 s after another
+--check). Warmed, each command finds at hand the memory its own run took.
 
 The least times are printed because on this virtual machine the noise only ever adds: the same
 command on the same files takes from one to two times its least time, in the kernel's time (the
@@ -52,13 +59,21 @@ def ratio(a, b):
 
 def main():
     args = sys.argv[1:]
-    to_null = bool(args) and args[0] == "--null"
-    if to_null:
+    to_null = warm = False
+    while args and args[0] in ("--null", "--warm"):
+        to_null = to_null or args[0] == "--null"
+        warm = warm or args[0] == "--warm"
         args = args[1:]
     count, first, second = int(args[0]), args[1], args[2]
+
+    def timed(command):
+        if warm:
+            run(command, to_null)  # untimed: the memory it needs is then at hand for the next
+        return run(command, to_null)
+
     run(first, to_null)
     run(second, to_null)
-    pairs = [(run(first, to_null), run(second, to_null)) for _ in range(count)]
+    pairs = [(timed(first), timed(second)) for _ in range(count)]
     median = statistics.median
     least_a, least_b = min(a[0] for a, _ in pairs), min(b[0] for _, b in pairs)
     print("A %.3f B %.3f | A/B wall %.2f cpu %.2f user %.2f | least A %.3f B %.3f A/B %.2f "
