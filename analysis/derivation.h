@@ -19,8 +19,9 @@
 // find the value itself. Walking the tree keeps its own stack and hands each node out as it is
 // reached, so a chain of a million rules is shown without a deep call stack and without holding the
 // tree; each value is described once (a later mention of it says "см. выше"), so cycles end and a
-// value reached from many places does not multiply the tree. The walk fetches the records and names
-// it will show a step or more ahead, since over a large base each of them is a wait for memory. The
+// value reached from many places does not multiply the tree. The walk fetches the records it reads
+// a few steps ahead, and whoever composes the lines the names they show, since over a large base
+// each of them is a wait for memory. The
 // record reads rule names from the rule table when the tree is walked; it changes no table. It is
 // not installed by itself: whoever wants it calls kb::AddSearchListener.
 #pragma once

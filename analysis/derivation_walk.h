@@ -31,7 +31,8 @@ namespace analysis {
 // A line of a tree before its text is composed: what it shows.
 struct HowLine {
     enum class Kind : std::uint8_t {
-        Value,        // "obj=value (n%)", its contributions on the lines below it
+        Value,        // "obj=value (n%)": explained on the lines below, or held by a failed
+                      // premise's object
         Fact,         // "obj=value (n%) — факт"
         SeeAbove,     // "obj=value (n%) — см. выше"
         Answer,       // "obj=value (n%) — ответ пользователя"

@@ -95,12 +95,9 @@ template <class Record> class LinePipe {
     void Submit() {
         if (composers_ == 0) return ComposeAndWriteHere(Current());
         if (threads_.empty()) Start();
-        {
-            std::lock_guard lock(mutex_);
-            ++submitted_;
-        }
-        toCompose_.notify_one();
         std::unique_lock lock(mutex_);
+        ++submitted_;
+        toCompose_.notify_one();
         freed_.wait(lock, [&] { return submitted_ - written_ < batches_.size(); });
         lock.unlock();
         next_ = &Current();

@@ -143,23 +143,21 @@ std::size_t ComposeUtf8(const DerivationRecord& record, const HowLine* first, co
     return cursor.Used();
 }
 
-// Hands a walk's lines to the pipe, each moved levels in, after a head line if there are any.
+// Hands a walk's lines to the pipe, after a head line if there are any.
 class PipedLines {
   public:
-    PipedLines(LinePipe<HowLine>& pipe, int levels, std::optional<HowLine> head = std::nullopt)
-        : pipe_(pipe), levels_(levels), head_(head) {}
-    void Line(HowLine line) {
+    explicit PipedLines(LinePipe<HowLine>& pipe, std::optional<HowLine> head = std::nullopt)
+        : pipe_(pipe), head_(head) {}
+    void Line(const HowLine& line) {
         if (head_) {
             pipe_.Add(*head_);
             head_.reset();
         }
-        line.depth += levels_;
         pipe_.Add(line);
     }
 
   private:
     LinePipe<HowLine>& pipe_;
-    int levels_;
     std::optional<HowLine> head_;
 };
 
@@ -175,10 +173,11 @@ void WriteDerivation(const DerivationRecord& record,
             return ComposeUtf8(record, first, last, text);
         },
         write);
-    PipedLines how(pipe, 0);
+    PipedLines how(pipe);
     WalkHowTo(record, how);
-    PipedLines whyNot(pipe, 1, HowLine{HowLine::Kind::WhyNotHead, 0, record.Goal(), {}, 0});
-    WalkWhyNotTo(record, record.Goal(), whyNot, 0);
+    // The rules that did not fire one level in, below their head.
+    PipedLines whyNot(pipe, HowLine{HowLine::Kind::WhyNotHead, 0, record.Goal(), {}, 0});
+    WalkWhyNotTo(record, record.Goal(), whyNot, 1);
     pipe.Finish();
 }
 
