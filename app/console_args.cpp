@@ -41,14 +41,14 @@ const Option* FindOption(std::string_view word) {
 
 // The kind of a file named without an option, by its extension.
 std::optional<Item::Kind> KindByExtension(std::string_view path) {
-    const auto kind = kb::KbFileByExtension(path);
+    const auto kind = kb::FileKindByExtension(path);
     if (!kind) return std::nullopt;
     switch (*kind) {
-    case kb::KbFile::Rules:
+    case kb::FileKind::Rules:
         return Item::Kind::Rules;
-    case kb::KbFile::Facts:
+    case kb::FileKind::Facts:
         return Item::Kind::Facts;
-    case kb::KbFile::Questions:
+    case kb::FileKind::Questions:
         return Item::Kind::Questions;
     }
     return std::nullopt;

@@ -10,16 +10,16 @@ char AsciiLower(char c) {
 }
 } // namespace
 
-std::optional<KbFile> KbFileByExtension(std::string_view path) {
+std::optional<FileKind> FileKindByExtension(std::string_view path) {
     const std::string_view base = path.substr(path.rfind('/') + 1); // npos + 1 == 0
     const auto dot = base.rfind('.');
     if (dot == std::string_view::npos) return std::nullopt;
     std::string ext;
     for (char c : base.substr(dot))
         ext.push_back(AsciiLower(c));
-    if (ext == ".rul") return KbFile::Rules;
-    if (ext == ".fct") return KbFile::Facts;
-    if (ext == ".qst") return KbFile::Questions;
+    if (ext == ".rul") return FileKind::Rules;
+    if (ext == ".fct") return FileKind::Facts;
+    if (ext == ".qst") return FileKind::Questions;
     return std::nullopt;
 }
 

@@ -7,6 +7,7 @@
 // checker's findings with file and line), is the observer's business (analysis/sources.h).
 #pragma once
 
+#include "files/filekind.h"
 #include "kb/name.h"
 
 #include <cstdint>
@@ -37,8 +38,6 @@ struct ReadEvent {
     std::string_view text; // the line as the reader used it (rules: blanks at both ends removed)
     Name obj, value;
 };
-
-enum class FileKind : std::uint8_t { Rules, Facts, Questions };
 
 class ReadObserver {
   public:

@@ -616,13 +616,13 @@ void LoadFile(TForm1& form, const FileKind& kind) {
     LoadPath(form, kind, form.OpenDialog.Path());
 }
 
-const FileKind& KindOf(kb::KbFile file) {
+const FileKind& KindOf(kb::FileKind file) {
     switch (file) {
-    case kb::KbFile::Rules:
+    case kb::FileKind::Rules:
         return kRules;
-    case kb::KbFile::Facts:
+    case kb::FileKind::Facts:
         return kFacts;
-    case kb::KbFile::Questions:
+    case kb::FileKind::Questions:
         return kQuestions;
     }
     return kRules;
@@ -684,7 +684,7 @@ void TForm1::OpenFiles(const QStringList& paths) {
         for (const QString& given : paths) {
             // Remembered as the dialog gives it: a full path.
             const std::string path = ui::PathFromQ(QFileInfo(given).absoluteFilePath());
-            const auto kind = kb::KbFileByExtension(path);
+            const auto kind = kb::FileKindByExtension(path);
             if (!kind)
                 throw kb::KbError("Неизвестный вид файла \""_w + ui::FromQ(given) +
                                   "\": ожидается расширение .rul, .fct или .qst"_w);
