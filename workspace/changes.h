@@ -12,7 +12,8 @@ namespace workspace {
 
 enum class Change : std::uint8_t {
     Rules = 1,     // rules were added, replaced or deleted
-    Objects = 2,   // objects may have been created
+    Objects = 2,   // objects may have been created (for facts, questions, answers; the objects
+                   // of rules' premises are registered with the rules and come with Rules)
     Values = 4,    // values (facts) were added or taken away
     Questions = 8, // questions were set
     Record = 16,   // the derivation record became current, or no longer is
