@@ -1,6 +1,5 @@
 #include "ui/UCheck.h"
 
-#include "analysis/check.h"
 #include "kb/kb.h"
 #include "kb/text.h"
 #include "ui/platform.h"

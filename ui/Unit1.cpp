@@ -37,8 +37,6 @@
 
 #include <functional>
 
-using namespace kb::literals;
-
 TForm1* Form1 = nullptr;
 
 namespace {
