@@ -1,8 +1,8 @@
 #include "app/console_args.h"
 
-#include "files/filekind.h"
+#include "kb/text.h"
+#include "workspace/filekinds.h"
 
-#include <optional>
 #include <string_view>
 
 namespace console {
@@ -14,19 +14,22 @@ struct Option {
     std::string_view longName;
     bool takesArg;
     Item::Kind kind;
+    kb::FileKind file = kb::FileKind::Rules; // of a Load or a Save
 };
 
+using File = kb::FileKind;
+
 constexpr Option kOptions[] = {
-    {"-r", "--rules", true, Item::Kind::Rules},
-    {"-f", "--facts", true, Item::Kind::Facts},
-    {"-q", "--questions", true, Item::Kind::Questions},
+    {"-r", "--rules", true, Item::Kind::Load, File::Rules},
+    {"-f", "--facts", true, Item::Kind::Load, File::Facts},
+    {"-q", "--questions", true, Item::Kind::Load, File::Questions},
     {"-g", "--goal", true, Item::Kind::Goal},
     {"-a", "--answers", true, Item::Kind::Answers},
     {"-l", "--log", true, Item::Kind::Log},
     {"-e", "--explain", false, Item::Kind::Explain},
-    {"", "--save-rules", true, Item::Kind::SaveRules},
-    {"", "--save-facts", true, Item::Kind::SaveFacts},
-    {"", "--save-questions", true, Item::Kind::SaveQuestions},
+    {"", "--save-rules", true, Item::Kind::Save, File::Rules},
+    {"", "--save-facts", true, Item::Kind::Save, File::Facts},
+    {"", "--save-questions", true, Item::Kind::Save, File::Questions},
     {"", "--clear-facts", false, Item::Kind::ClearFacts},
     {"", "--check", false, Item::Kind::Check},
     {"", "--needs", true, Item::Kind::Needs},
@@ -37,21 +40,6 @@ const Option* FindOption(std::string_view word) {
     for (const Option& o : kOptions)
         if (word == o.longName || (!o.shortName.empty() && word == o.shortName)) return &o;
     return nullptr;
-}
-
-// The kind of a file named without an option, by its extension.
-std::optional<Item::Kind> KindByExtension(std::string_view path) {
-    const auto kind = kb::FileKindByExtension(path);
-    if (!kind) return std::nullopt;
-    switch (*kind) {
-    case kb::FileKind::Rules:
-        return Item::Kind::Rules;
-    case kb::FileKind::Facts:
-        return Item::Kind::Facts;
-    case kb::FileKind::Questions:
-        return Item::Kind::Questions;
-    }
-    return std::nullopt;
 }
 
 std::string Quoted(std::string_view s) {
@@ -73,13 +61,13 @@ Args ParseArgs(int argc, const char* const* argv) {
             return args;
         }
         if (!word.starts_with("-")) {
-            auto kind = KindByExtension(word);
-            if (!kind) {
-                args.error = "неизвестный вид файла " + Quoted(word) +
-                             ": ожидается расширение .rul, .fct или .qst";
+            const workspace::FileKindRow* row = workspace::FileKindByName(word);
+            if (!row) {
+                args.error = "неизвестный вид файла " + Quoted(word) + ": ожидается расширение " +
+                             kb::Cp1251ToUtf8(workspace::ExtensionList());
                 return args;
             }
-            args.items.push_back({*kind, std::string(word)});
+            args.items.push_back({Item::Kind::Load, std::string(word), row->kind});
             continue;
         }
         const Option* o = FindOption(word);
@@ -95,7 +83,7 @@ Args ParseArgs(int argc, const char* const* argv) {
             }
             arg = argv[++i];
         }
-        args.items.push_back({o->kind, std::move(arg)});
+        args.items.push_back({o->kind, std::move(arg), o->file});
     }
     return args;
 }

@@ -5,6 +5,8 @@
 // begin with "-"). Paths are kept exactly as given.
 #pragma once
 
+#include "files/filekind.h"
+
 #include <string>
 #include <vector>
 
@@ -12,23 +14,20 @@ namespace console {
 
 struct Item {
     enum class Kind {
-        Rules,         // FILE.rul, -r, --rules
-        Facts,         // FILE.fct, -f, --facts
-        Questions,     // FILE.qst, -q, --questions
-        Goal,          // -g, --goal
-        Answers,       // -a, --answers
-        Log,           // -l, --log
-        Explain,       // -e, --explain
-        SaveRules,     // --save-rules
-        SaveFacts,     // --save-facts
-        SaveQuestions, // --save-questions
-        ClearFacts,    // --clear-facts
-        Check,         // --check
-        Needs,         // --needs
-        How,           // --how
+        Load,       // FILE.rul, FILE.fct, FILE.qst; -r, -f, -q; --rules, --facts, --questions
+        Goal,       // -g, --goal
+        Answers,    // -a, --answers
+        Log,        // -l, --log
+        Explain,    // -e, --explain
+        Save,       // --save-rules, --save-facts, --save-questions
+        ClearFacts, // --clear-facts
+        Check,      // --check
+        Needs,      // --needs
+        How,        // --how
     };
     Kind kind;
     std::string arg; // the file or the goal (UTF-8, as typed); empty for an item without one
+    kb::FileKind file = kb::FileKind::Rules; // the kind of file a Load or a Save is about
 };
 
 struct Args {

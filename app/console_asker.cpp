@@ -146,13 +146,9 @@ std::unique_ptr<AnswerSource> AnswersFile(const std::string& path) {
 } // namespace
 
 ConsoleAsker::ConsoleAsker(std::optional<std::string> firstAnswers)
-    : firstAnswers_(std::move(firstAnswers)), firstItemPending_(firstAnswers_.has_value()) {
-    kb::SetAskValue([this](const kb::Question& question) { return Ask(question); });
-}
+    : firstAnswers_(std::move(firstAnswers)), firstItemPending_(firstAnswers_.has_value()) {}
 
-ConsoleAsker::~ConsoleAsker() {
-    kb::SetAskValue(nullptr);
-}
+ConsoleAsker::~ConsoleAsker() = default;
 
 void ConsoleAsker::UseFile(const std::string& path) {
     if (firstItemPending_) {

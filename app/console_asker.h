@@ -31,8 +31,8 @@ class AnswerSource;
 
 class ConsoleAsker {
   public:
-    // Installs itself as the engine's AskValue. firstAnswers is the file of the first -a item;
-    // without it the answers come from standard input until an -a item says otherwise.
+    // firstAnswers is the file of the first -a item; without it the answers come from standard
+    // input until an -a item says otherwise. Its Ask is the workspace's asker.
     explicit ConsoleAsker(std::optional<std::string> firstAnswers);
     ~ConsoleAsker();
     ConsoleAsker(const ConsoleAsker&) = delete;

@@ -1,19 +1,14 @@
 #include "app/console_run.h"
 
 #include "analysis/check.h"
-#include "analysis/derivation.h"
-#include "analysis/needs.h"
 #include "analysis/report.h"
-#include "analysis/sources.h"
 #include "app/console_args.h"
 #include "app/console_asker.h"
-#include "files/factsfile.h"
 #include "files/logfile.h"
-#include "files/rulesfile.h"
 #include "files/textfile.h"
 #include "inference/engine.h"
-#include "kb/kb.h"
 #include "kb/text.h"
+#include "workspace/workspace.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -68,38 +63,29 @@ bool RefuseEmptyGoal(const std::string& goal) {
     return true;
 }
 
+// The workspace of one run: where every line came from is kept only when a check will want it
+// (otherwise only what tells a file in UTF-8), and the record follows the search only when it
+// will be asked, so that a consultation without --how costs what it costs without it.
+workspace::Workspace::Options WorkspaceFor(const std::vector<Item>& items) {
+    using Detail = analysis::SourceMap::Detail;
+    return {Wants(items, Item::Kind::Check) ? Detail::Everything : Detail::EncodingOnly,
+            Wants(items, Item::Kind::How)};
+}
+
 // One run of the items on the one knowledge base.
 class Session {
   public:
     explicit Session(const std::vector<Item>& items)
-        : asker_(FirstAnswers(items)),
-          // Where every line came from is kept only when a check will want it; otherwise only
-          // what tells a file in UTF-8.
-          sources_(Wants(items, Item::Kind::Check) ? analysis::SourceMap::Detail::Everything
-                                                   : analysis::SourceMap::Detail::EncodingOnly),
-          // The recorder follows the search only when it will be asked: a consultation without
-          // --how costs what it costs without it.
-          recording_(Wants(items, Item::Kind::How)) {
-        if (recording_) kb::AddSearchListener(recorder_);
+        : asker_(FirstAnswers(items)), work_(WorkspaceFor(items)) {
+        work_.SetAsker([this](const kb::Question& question) { return asker_.Ask(question); });
     }
-    ~Session() {
-        if (recording_) kb::RemoveSearchListener(recorder_);
-    }
-    Session(const Session&) = delete;
-    Session& operator=(const Session&) = delete;
 
     // Carries out one item; false when the program is to stop with status 1.
     bool CarryOut(const Item& item) {
         using Kind = Item::Kind;
         switch (item.kind) {
-        case Kind::Rules:
-            kb::ReadRules(item.arg, &sources_);
-            return Loaded();
-        case Kind::Facts:
-            kb::ReadFacts(item.arg, &sources_);
-            return Loaded();
-        case Kind::Questions:
-            kb::ReadQuestions(item.arg, &sources_);
+        case Kind::Load:
+            work_.Load(item.file, item.arg);
             return Loaded();
         case Kind::Goal:
             return ConsultGoal(item.arg);
@@ -113,18 +99,11 @@ class Session {
             for (std::size_t k = 0; k < kb::ExplanationLog().size(); ++k)
                 PrintLine(stdout, kb::ExplanationLog()[k]);
             break;
-        case Kind::SaveRules:
-            kb::WriteRules(item.arg);
-            break;
-        case Kind::SaveFacts:
-            kb::WriteFacts(item.arg);
-            break;
-        case Kind::SaveQuestions:
-            kb::WriteQuestions(item.arg);
+        case Kind::Save:
+            work_.SaveAs(item.file, item.arg);
             break;
         case Kind::ClearFacts:
-            kb::ClearFacts();
-            sources_.FactsCleared();
+            work_.ClearFacts();
             break;
         case Kind::Check:
             Check();
@@ -143,7 +122,7 @@ class Session {
   private:
     // A file just read that looks like UTF-8 is said at once: its names will not match.
     bool Loaded() {
-        if (const analysis::Finding* f = sources_.LastFileEncoding())
+        if (const analysis::Finding* f = work_.Sources().LastFileEncoding())
             Warn(analysis::WarningLine(*f));
         return true;
     }
@@ -153,15 +132,14 @@ class Session {
         const std::string goal = kb::Utf8ToCp1251(goalUtf8);
         if (RefuseEmptyGoal(goal)) return false;
         if (auto text = analysis::UnknownGoal(goal)) Warn(analysis::WarningLine(*text));
-        kb::ConsultResult result = kb::Consult(goal);
-        for (const std::string& line : result.Lines)
+        for (const std::string& line : work_.Consult(goal).Lines)
             PrintLine(stdout, line);
         return true;
     }
 
     void Check() {
         std::string line; // one buffer for every finding's line
-        analysis::CheckBase(&sources_, [this, &line](const analysis::Finding& f) {
+        work_.Check([this, &line](const analysis::Finding& f) {
             line.clear();
             analysis::AppendFindingLine(line, f);
             PrintUtf8Line(stdout, line);
@@ -172,28 +150,26 @@ class Session {
     bool ShowNeeds(const std::string& goalUtf8) {
         const std::string goal = kb::Utf8ToCp1251(goalUtf8);
         if (RefuseEmptyGoal(goal)) return false;
-        for (const std::string& line : analysis::NeedsLines(analysis::Needs(goal)))
+        for (const std::string& line : analysis::NeedsLines(work_.Needs(goal)))
             PrintUtf8Line(stdout, line);
         return true;
     }
 
     void ShowHow() {
-        if (!recorder_.Consulted()) {
+        if (!work_.RecordCurrent()) {
             Warn(analysis::WarningLine(
                 "консультации ещё не было: --how объясняет последнюю консультацию (-g)"_w));
             return;
         }
         WidenOutputPipe();
-        analysis::WriteDerivation(recorder_, [](std::string_view text) {
+        analysis::WriteDerivation(work_.Record(), [](std::string_view text) {
             std::fwrite(text.data(), 1, text.size(), stdout);
         });
     }
 
-    ConsoleAsker asker_;
-    analysis::SourceMap sources_;
+    ConsoleAsker asker_; // outlives the workspace, which takes its hook back
+    workspace::Workspace work_;
     bool warned_ = false; // some --check found a warning
-    analysis::DerivationRecord recorder_;
-    bool recording_;
 };
 
 // An error as the top-level handler reports it: its text and a full stop, after the file (and

@@ -7,7 +7,7 @@ file(GLOB KBUI_HEADERS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.h)
 add_library(kbui STATIC ${KBUI_SOURCES} ${KBUI_HEADERS}
   ${CMAKE_CURRENT_SOURCE_DIR}/resources/resources.qrc)
 set_target_properties(kbui PROPERTIES AUTOMOC ON AUTORCC ON)
-target_link_libraries(kbui PUBLIC kbcore kbanalysis Qt6::Widgets)
+target_link_libraries(kbui PUBLIC kbworkspace Qt6::Widgets)
 
 
 add_executable(kbshell ${CMAKE_CURRENT_SOURCE_DIR}/app/kbshell.cpp)

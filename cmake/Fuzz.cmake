@@ -10,11 +10,12 @@ set(KB_FUZZ_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined
     -fno-omit-frame-pointer -g)
 target_compile_options(kbcore PRIVATE -fsanitize=fuzzer-no-link ${KB_FUZZ_FLAGS})
 target_compile_options(kbanalysis PRIVATE -fsanitize=fuzzer-no-link ${KB_FUZZ_FLAGS})
+target_compile_options(kbworkspace PRIVATE -fsanitize=fuzzer-no-link ${KB_FUZZ_FLAGS})
 
 add_custom_target(fuzz_all)
 foreach(name rules facts questions int session)
   add_executable(fuzz_${name} ${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz/fuzz_${name}.cpp)
-  target_link_libraries(fuzz_${name} PRIVATE kbanalysis)
+  target_link_libraries(fuzz_${name} PRIVATE kbworkspace)
   target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer ${KB_FUZZ_FLAGS})
   target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   add_dependencies(fuzz_all fuzz_${name})

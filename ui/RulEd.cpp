@@ -12,6 +12,7 @@
 #include "ui/grid.h"
 #include "ui/lists.h"
 #include "ui/platform.h"
+#include "ui/work.h"
 
 using namespace kb::literals;
 using namespace ui;
@@ -220,10 +221,10 @@ void TRulEdDlg::OKBtnClick() {
     kb::Rule rule;
     if (!CollectRule(rule)) return;
     if (mode_ == Mode::New) {
-        kb::AppendRule(std::move(rule));
+        Work->AddRule(std::move(rule));
     } else {
         if (rule_ < 1 || rule_ > kb::RuleCount()) return;
-        kb::ReplaceRule(rule_, std::move(rule));
+        Work->ReplaceRule(rule_, std::move(rule));
     }
     accept();
 }

@@ -1,10 +1,10 @@
 // The rule editor: a modal dialog with the rule's name box and two grids, the premises ("Если:")
 // and the conclusions ("То:"). The main window's rules tab opens it through one of its two
 // entries: NewRule (name box enabled, the grids filled from a model rule) or EditRule (name box
-// disabled, the grids filled from the rule edited). OK checks the grids and appends or replaces
-// the rule. The editor fills its own name box from the rule table; the refreshing of the main
-// window's lists and the deleting of rules are the main window's; this unit only fills, checks
-// and stores.
+// disabled, the grids filled from the rule edited). OK checks the grids and has the workspace
+// append or replace the rule. The editor fills its own name box from the rule table; the
+// refreshing of the main window's lists and the deleting of rules are the main window's; this
+// unit only fills, checks and stores.
 #pragma once
 
 #include <cstdint>

@@ -12,10 +12,15 @@
 #include "ui/Unit7.h"
 #include "ui/Unit8.h"
 #include "ui/lists.h"
+#include "ui/work.h"
 
 namespace ui {
 
+workspace::Workspace* Work = nullptr;
+
 void CreateWindows() {
+    // The record follows every consultation: "Как получены значения" may be asked after any.
+    Work = new workspace::Workspace({analysis::SourceMap::Detail::Everything, true});
     CreateLists();
     Form1 = new TForm1;
     AddDlg = new TAddDlg(Form1); // modeless: kept above the main window while open
@@ -27,7 +32,6 @@ void CreateWindows() {
     CheckWin = new TCheckWin(Form1); // a tool window: it stays above the main window
     NeedsDlg = new TNeedsDlg;
     HowDlg = new THowDlg;
-    kb::AddSearchListener(Form1->Record);
     // What the add-fact dialog added, the facts tab shows.
     QObject::connect(AddDlg, &TAddDlg::FactAdded, Form1,
                      [](const QString& name, const QString& value) {
@@ -41,13 +45,12 @@ void CreateWindows() {
                      [](int r) { Guard([&] { Form1->OpenRule(r); }); });
     QObject::connect(CheckWin, &TCheckWin::ObjectChosen, Form1,
                      [](const QString& name) { Guard([&] { Form1->ShowObject(name); }); });
-    kb::SetAskValue(&AskValue);
+    Work->SetAsker(&AskValue);
 }
 
 void DestroyWindows() {
     if (!Form1) return; // destroyed already: a second call (a test's clean-up) changes nothing
-    kb::SetAskValue(nullptr);
-    kb::RemoveSearchListener(Form1->Record);
+    Work->SetAsker(nullptr);
     delete HowDlg;
     delete NeedsDlg;
     delete CheckWin;
@@ -69,6 +72,8 @@ void DestroyWindows() {
     AddDlg = nullptr;
     Form1 = nullptr;
     DestroyLists();
+    delete Work;
+    Work = nullptr;
 }
 
 } // namespace ui

@@ -1,10 +1,10 @@
 #include "ui/UCheck.h"
 
-#include "analysis/check.h"
 #include "kb/kb.h"
 #include "kb/text.h"
 #include "ui/platform.h"
 #include "ui/tablemodel.h"
+#include "ui/work.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -95,8 +95,7 @@ TCheckWin::TCheckWin(QWidget* owner) : QDialog(owner, Qt::Window) {
     ui::OnEvent(List, &QTreeView::doubleClicked, this, &TCheckWin::FindingOpened);
 }
 
-void TCheckWin::Show(const analysis::SourceMap* sources) {
-    sources_ = sources;
+void TCheckWin::Show() {
     const bool first = !isVisible();
     CheckBtnClick();
     if (first) {
@@ -117,7 +116,7 @@ void TCheckWin::BaseChanged() {
 void TCheckWin::CheckBtnClick() {
     ui::BusyCursor busy;
     const int row = List->currentIndex().row();
-    findings_ = analysis::CheckBase(sources_);
+    findings_ = ui::Work->Check();
     ShowFindings();
     if (row < 0 || findings_.empty()) return;
     const int last = static_cast<int>(findings_.size()) - 1;

@@ -20,9 +20,6 @@ class QPlainTextEdit;
 class QPushButton;
 class QTreeView;
 
-namespace analysis {
-class SourceMap;
-}
 namespace ui {
 class TableModel;
 }
@@ -33,9 +30,8 @@ class TCheckWin : public QDialog {
     explicit TCheckWin(QWidget* owner);
 
     // Checks the base, shows the window (or brings it to the front) and returns at once. The
-    // places of what was read come from sources (null: none), which must live as long as the
-    // window may check again.
-    void Show(const analysis::SourceMap* sources);
+    // places of what was read are the workspace's.
+    void Show();
     // The base has changed: checked again when the window is open.
     void BaseChanged();
 
@@ -61,7 +57,6 @@ class TCheckWin : public QDialog {
 
     ui::TableModel* model_;
     std::vector<analysis::Finding> findings_;
-    const analysis::SourceMap* sources_ = nullptr;
     bool quiet_ = false; // the cursor is put back after a new check: nothing is told
 };
 

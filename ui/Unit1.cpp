@@ -1,9 +1,6 @@
 #include "ui/Unit1.h"
 
-#include "analysis/needs.h"
-#include "files/factsfile.h"
-#include "files/filekind.h"
-#include "files/rulesfile.h"
+#include "analysis/derivation.h"
 #include "inference/engine.h"
 #include "kb/kb.h"
 #include "kb/lines.h"
@@ -17,6 +14,7 @@
 #include "ui/Unit3.h"
 #include "ui/Unit8.h"
 #include "ui/lists.h"
+#include "ui/work.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,7 +35,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
-using namespace kb::literals;
+#include <functional>
 
 TForm1* Form1 = nullptr;
 
@@ -77,7 +75,10 @@ TForm1::TForm1()
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                                Qt::WindowCloseButtonHint),
-      OpenDialog(this, ui::FileDialog::Kind::Open), SaveDialog(this, ui::FileDialog::Kind::Save) {
+      OpenDialog(this, ui::FileDialog::Kind::Open), SaveDialog(this, ui::FileDialog::Kind::Save),
+      RulFile(ui::Work->FileName(kb::FileKind::Rules)),
+      FctFile(ui::Work->FileName(kb::FileKind::Facts)),
+      QstFile(ui::Work->FileName(kb::FileKind::Questions)) {
     setObjectName("Form1");
     setWindowTitle(QStringLiteral("Оболочка экспертной системы"));
     auto* client = new QWidget(this);
@@ -104,6 +105,11 @@ TForm1::TForm1()
     ClearBtn->setFocus();
     setAcceptDrops(true);
     FormCreate();
+    ui::Work->AddListener(*this);
+}
+
+TForm1::~TForm1() {
+    ui::Work->RemoveListener(*this);
 }
 
 void TForm1::BuildGoalArea(QWidget* client) {
@@ -465,22 +471,60 @@ void TForm1::RefReshM() {
     ui::SetLineText(Edit2, ui::ToQ(kb::Objs(n).Question));
 }
 
+void TForm1::Changed(workspace::Changes what) {
+    using workspace::Change;
+    if (what.Has(Change::Record)) IHow->setEnabled(ui::Work->RecordCurrent());
+    if (what.TablesChanged()) emit BaseChanged();
+    pending_ |= what;
+}
+
+void TForm1::Refresh(workspace::Changes also) {
+    using workspace::Change;
+    const workspace::Changes what = pending_ | also;
+    pending_ = {};
+    if (what.Has(Change::Emptied)) {
+        ShowEmptyBase();
+        return;
+    }
+    if (what.Has(Change::Rules)) RefReshR();
+    if (what.Has(Change::Objects) || what.Has(Change::Questions))
+        RefReshCB();
+    else if (what.Has(Change::Values))
+        RefReshM();
+}
+
+void TForm1::ForgetChanges() {
+    pending_ = {};
+}
+
+// Every table is empty: the boxes lose their texts too.
+void TForm1::ShowEmptyBase() {
+    ui::RuleList->Refresh();
+    ui::ObjectList->Refresh();
+    ComboBox1->Clear();
+    ComboBox2->Clear();
+    SelRule->Clear();
+    Memo1->clear();
+    Memo2->clear();
+    ListBox1->clear();
+    Edit2->clear();
+    EdRBtn->setEnabled(false);
+    DelRBtn->setEnabled(false);
+}
+
 // ---- Commands of the goal area and the menu ----
 
 void TForm1::GoalBtnClick() {
     const std::string goal = ui::FromQ(Edit1->text());
-    // A consultation that stops on an error leaves no whole record.
-    if (!goal.empty()) IHow->setEnabled(false);
-    const kb::ConsultResult result = kb::Consult(goal);
+    // The facts the consultation adds are in the tables, and told, whatever the result dialog
+    // does; the lists show them when it closes.
+    const kb::ConsultResult result = ui::Work->Consult(goal);
     if (!result.GoalGiven) {
         ui::ShowError(ui::ToQ(kb::kGoalRequired));
         return;
     }
-    IHow->setEnabled(Record.Consulted());
-    // The facts the consultation added are in the tables whatever the result dialog does.
-    emit BaseChanged();
     Itog->Show(goal, result.Lines);
-    RefReshCB();
+    Refresh();
 }
 
 void TForm1::Button1Click() {
@@ -493,25 +537,8 @@ void TForm1::HelpBtnClick() {
 
 void TForm1::ClearBtnClick() {
     if (!ui::AskYesNo(QStringLiteral("Точно хотите очистить всю базу знаний?"))) return;
-    RulFile.clear();
-    FctFile.clear();
-    QstFile.clear();
-    kb::ClearRules();
-    kb::ClearObjects();
-    ui::RuleList->Refresh();
-    ui::ObjectList->Refresh();
-    Sources = analysis::SourceMap();
-    IHow->setEnabled(false); // the record names rules the table no longer holds
-    ComboBox1->Clear();
-    ComboBox2->Clear();
-    SelRule->Clear();
-    Memo1->clear();
-    Memo2->clear();
-    ListBox1->clear();
-    Edit2->clear();
-    EdRBtn->setEnabled(false);
-    DelRBtn->setEnabled(false);
-    emit BaseChanged();
+    ui::Work->ClearBase();
+    Refresh();
 }
 
 void TForm1::IExitClick() {
@@ -525,7 +552,7 @@ void TForm1::IAboutClick() {
 // ---- The menu "Анализ" ----
 
 void TForm1::ICheckClick() {
-    CheckWin->Show(&Sources);
+    CheckWin->Show();
 }
 
 void TForm1::INeedsClick() {
@@ -534,13 +561,14 @@ void TForm1::INeedsClick() {
         ui::ShowError(ui::ToQ(kb::kGoalRequired));
         return;
     }
-    NeedsDlg->Show(goal, analysis::Needs(goal));
+    NeedsDlg->Show(goal, ui::Work->Needs(goal));
 }
 
 void TForm1::IHowClick() {
-    if (!Record.Consulted()) return;
-    HowDlg->Show(Record.Goal().str(), analysis::BuildHow(Record),
-                 analysis::BuildWhyNot(Record, Record.Goal()));
+    if (!ui::Work->RecordCurrent()) return;
+    const analysis::DerivationRecord& record = ui::Work->Record();
+    HowDlg->Show(record.Goal().str(), analysis::BuildHow(record),
+                 analysis::BuildWhyNot(record, record.Goal()));
 }
 
 void TForm1::ShowRule(int r) {
@@ -571,79 +599,51 @@ void TForm1::ShowObject(const QString& name) {
 
 namespace {
 
-// What the three kinds of knowledge-base file differ in.
-struct FileKind {
-    std::string TForm1::*remembered;
-    const char* filter;
-    const char* extension;
-    void (*read)(const std::string&, kb::ReadObserver*);
-    void (*write)(const std::string&);
-    void (TForm1::*refresh)();
-};
+using workspace::FileKindRow;
 
-const FileKind kRules{&TForm1::RulFile, "Файл с правилами (*.rul)|*.rul",
-                      ".rul",           &kb::ReadRules,
-                      &kb::WriteRules,  &TForm1::RefReshR};
-const FileKind kFacts{&TForm1::FctFile, "Файл с фактами (*.fct)|*.fct",
-                      ".fct",           &kb::ReadFacts,
-                      &kb::WriteFacts,  &TForm1::RefReshCB};
-const FileKind kQuestions{&TForm1::QstFile,
-                          "Файл с вопросами (*.qst)|*.qst",
-                          ".qst",
-                          &kb::ReadQuestions,
-                          &kb::WriteQuestions,
-                          &TForm1::RefReshCB};
+const FileKindRow& kRules = workspace::FileKindOf(kb::FileKind::Rules);
+const FileKindRow& kFacts = workspace::FileKindOf(kb::FileKind::Facts);
+const FileKindRow& kQuestions = workspace::FileKindOf(kb::FileKind::Questions);
 
-// The file is appended to what is loaded; the name is remembered before the file is opened, so
-// it stays remembered when the reading fails.
-void LoadPath(TForm1& form, const FileKind& kind, const std::string& path) {
-    form.*kind.remembered = path;
+// The file is appended to what is loaded, its name remembered (also when the reading fails).
+// What a load read before its error is in the tables and the check window sees it; the lists
+// are refreshed only after a whole file.
+void Loaded(TForm1& form, const std::function<void()>& load) {
     ui::BusyCursor busy;
     try {
-        kind.read(path, &form.Sources);
+        load();
     } catch (...) {
-        // What was read before the error stays in the tables.
-        emit form.BaseChanged();
+        form.ForgetChanges();
         throw;
     }
-    (form.*kind.refresh)();
-    emit form.BaseChanged();
+    form.Refresh();
 }
 
-void LoadFile(TForm1& form, const FileKind& kind) {
+void LoadFile(TForm1& form, const FileKindRow& kind) {
     form.OpenDialog.SetFilter(QString::fromUtf8(kind.filter));
     if (!form.OpenDialog.Execute()) return;
-    LoadPath(form, kind, form.OpenDialog.Path());
-}
-
-const FileKind& KindOf(kb::FileKind file) {
-    switch (file) {
-    case kb::FileKind::Rules:
-        return kRules;
-    case kb::FileKind::Facts:
-        return kFacts;
-    case kb::FileKind::Questions:
-        return kQuestions;
-    }
-    return kRules;
+    const std::string path = form.OpenDialog.Path();
+    Loaded(form, [&] { ui::Work->Load(kind.kind, path); });
 }
 
 // Writes the whole table to the remembered file, asking for a name only when none is
 // remembered; a chosen name without any "." gets the kind's extension.
-void SaveFile(TForm1& form, const FileKind& kind) {
-    std::string& name = form.*kind.remembered;
-    if (name.empty()) {
+void SaveFile(TForm1& form, const FileKindRow& kind) {
+    if (ui::Work->FileName(kind.kind).empty()) {
         form.SaveDialog.SetFilter(QString::fromUtf8(kind.filter));
         if (!form.SaveDialog.Execute()) return;
-        name = form.SaveDialog.Path();
+        std::string name = form.SaveDialog.Path();
         if (name.find('.') == std::string::npos) name += kind.extension;
+        ui::BusyCursor busy;
+        ui::Work->SaveAs(kind.kind, name);
+        return;
     }
     ui::BusyCursor busy;
-    kind.write(name);
+    ui::Work->Save(kind.kind);
 }
 
-void SaveFileAs(TForm1& form, const FileKind& kind) {
-    (form.*kind.remembered).clear();
+void SaveFileAs(TForm1& form, const FileKindRow& kind) {
+    ui::Work->FileName(kind.kind).clear();
     SaveFile(form, kind);
 }
 
@@ -684,11 +684,7 @@ void TForm1::OpenFiles(const QStringList& paths) {
         for (const QString& given : paths) {
             // Remembered as the dialog gives it: a full path.
             const std::string path = ui::PathFromQ(QFileInfo(given).absoluteFilePath());
-            const auto kind = kb::FileKindByExtension(path);
-            if (!kind)
-                throw kb::KbError("Неизвестный вид файла \""_w + ui::FromQ(given) +
-                                  "\": ожидается расширение .rul, .fct или .qst"_w);
-            LoadPath(*this, KindOf(*kind), path);
+            Loaded(*this, [&] { ui::Work->LoadByName(path, ui::FromQ(given)); });
         }
     });
 }
@@ -737,34 +733,26 @@ void TForm1::AddRBtnClick() {
     RefReshR();
     // The selected rule (none: 0) is the template of the new one.
     RulEdDlg->NewRule(SelRule->ItemIndex() + 1);
-    RefReshR();
-    emit BaseChanged();
+    Refresh(workspace::Change::Rules);
 }
 
 void TForm1::EdRBtnClick() {
     RefReshR();
     if (kb::RuleCount() == 0 || SelRule->ItemIndex() < 0) return;
-    const std::int32_t r = SelRule->ItemIndex() + 1;
-    const bool replaced = RulEdDlg->EditRule(r);
-    RefReshR();
-    if (!replaced) return;
-    Sources.RuleReplaced(r);
-    emit BaseChanged();
+    RulEdDlg->EditRule(SelRule->ItemIndex() + 1);
+    Refresh(workspace::Change::Rules);
 }
 
 void TForm1::DelRBtnClick() {
     // By name: of two rules with one name, the first goes.
-    const std::int32_t p = kb::DeleteRule(ui::FromQ(SelRule->Text()));
+    const std::int32_t p = ui::Work->DeleteRule(ui::FromQ(SelRule->Text()));
     if (p == -1) return;
-    Sources.RuleDeleted(p);
-    IHow->setEnabled(false); // the record names rules by their places, which moved
     if (kb::RuleCount() > 0) {
         const std::int32_t q = std::min(p, kb::RuleCount());
         SelRule->SetText(ui::ToQ(kb::Rules(q).Name));
         SelRule->SetItemIndex(q - 1);
     }
-    RefReshR();
-    emit BaseChanged();
+    Refresh();
 }
 
 void TForm1::AddFBtnClick() {
@@ -772,58 +760,29 @@ void TForm1::AddFBtnClick() {
     AddDlg->Open(name, kb::FreeCertainty(ui::FromQ(name)));
 }
 
-void TForm1::FactAdded(const QString& name, const QString& value) {
-    Sources.FactStated(kb::Name(ui::FromQ(name)), kb::Name(ui::FromQ(value)));
+void TForm1::FactAdded(const QString& name, const QString&) {
     ComboBox1->SetText(name);
-    RefReshCB();
-    emit BaseChanged();
+    Refresh();
 }
 
 void TForm1::ToolButton21Click() {
     const int row = ui::SelectedRow(ListBox1);
     if (row < 0) return;
-    const std::string name = ui::FromQ(ComboBox1->Text());
-    const std::vector<kb::Name> dropped = ValuesOf(name, row);
-    if (!kb::DeleteFact(name, row + 1)) return;
-    FactsDropped(name, dropped);
+    if (ui::Work->DeleteFact(ui::FromQ(ComboBox1->Text()), row + 1)) Refresh();
 }
 
 void TForm1::ToolButton22Click() {
-    const std::string name = ui::FromQ(ComboBox1->Text());
-    const std::vector<kb::Name> dropped = ValuesOf(name, -1);
-    if (!kb::ClearObjFacts(name)) return;
-    FactsDropped(name, dropped);
-}
-
-// The values object name holds: the one at row, or all of them when row is -1.
-std::vector<kb::Name> TForm1::ValuesOf(const std::string& name, int row) const {
-    std::vector<kb::Name> values;
-    const std::int32_t i = kb::FindObj(name);
-    if (i < 1) return values;
-    const auto& vals = kb::Objs(i).Vals;
-    for (int k = 0; k < static_cast<int>(vals.size()); ++k)
-        if (row < 0 || k == row) values.push_back(vals[static_cast<std::size_t>(k)].Value);
-    return values;
-}
-
-void TForm1::FactsDropped(const std::string& name, const std::vector<kb::Name>& values) {
-    for (const kb::Name& value : values)
-        Sources.FactDropped(kb::Name(name), value);
-    RefReshM();
-    emit BaseChanged();
+    if (ui::Work->ClearObjFacts(ui::FromQ(ComboBox1->Text()))) Refresh();
 }
 
 void TForm1::ClearFctsClick() {
     // Objects, questions and admissible values stay: the object boxes keep their entries.
-    kb::ClearFacts();
-    Sources.FactsCleared();
-    RefReshM();
-    emit BaseChanged();
+    ui::Work->ClearFacts();
+    Refresh();
 }
 
 void TForm1::AddQBtnClick() {
     // An object box naming no object creates it, an empty one included.
-    kb::SetQuestion(kb::Name(ui::FromQ(ComboBox2->Text())), ui::FromQ(Edit2->text()));
-    RefReshCB();
-    emit BaseChanged();
+    ui::Work->SetQuestion(kb::Name(ui::FromQ(ComboBox2->Text())), ui::FromQ(Edit2->text()));
+    Refresh();
 }

@@ -2,10 +2,14 @@
 // base), the menu, and the three tabs "Правила", "Факты", "Вопросы" with their tool bars.
 //
 // The window holds no knowledge of its own: its lists are views of the knowledge-base tables,
-// rebuilt by the refresh procedures RefReshR, SelRuleClick, RefReshCB and RefReshM after every
-// command that changed the tables. This unit also holds the nine file commands with the
-// remembered file names, the consultation command GoalBtnClick, the help commands and HelpDir,
-// and the opening of files from outside (the command line, a file dropped on the window).
+// and what a session holds beside them (the remembered file names, the places of what was read,
+// the record of the last consultation) is the workspace's (ui/work.h). A command reads its
+// controls and calls the workspace; the workspace tells the window what changed, and the window
+// refreshes the lists that show it (Refresh: the rules by RefReshR and SelRuleClick, the objects
+// and questions by RefReshCB, the values by RefReshM; the base emptied shows empty lists; the
+// record enables "Как получены значения"). This unit also holds the nine file commands, the
+// consultation command GoalBtnClick, the help commands and HelpDir, and the opening of files
+// from outside (the command line, a file dropped on the window).
 // The rule editor and the add-fact dialog live in their own units: the tool buttons here open
 // them through their entries (NewRule, EditRule, Open) and the add-fact dialog reports an added
 // fact back through FactAdded; no other window touches this window's controls.
@@ -13,13 +17,11 @@
 // The menu "Анализ" opens the windows of the analysis floor: the check window (told through
 // BaseChanged of every change of the tables, and showing a chosen rule or object here through
 // ShowRule, OpenRule and ShowObject), the needs of the goal, and how the values of the last
-// consultation were reached. The places of what the file commands read are kept in Sources, the
-// steps of the last consultation in Record.
+// consultation were reached, all three from the workspace.
 #pragma once
 
-#include "analysis/derivation.h"
-#include "analysis/sources.h"
 #include "ui/platform.h"
+#include "workspace/changes.h"
 
 #include <QMainWindow>
 
@@ -36,10 +38,11 @@ class QTabWidget;
 class QToolBar;
 class QToolButton;
 
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow, private workspace::Listener {
     Q_OBJECT
   public:
     TForm1();
+    ~TForm1() override;
 
     // ---- Controls (names as the handlers use them) ----
     // Goal area
@@ -102,12 +105,10 @@ class TForm1 : public QMainWindow {
     ui::FileDialog OpenDialog;
     ui::FileDialog SaveDialog;
 
-    // Remembered file names (full paths, empty for none).
-    std::string RulFile, FctFile, QstFile;
-    // Where the rules, facts and questions read by the file commands came from.
-    analysis::SourceMap Sources;
-    // How the last consultation reached its values (it listens to every consultation).
-    analysis::DerivationRecord Record;
+    // The workspace's remembered file names (full paths, empty for none).
+    std::string& RulFile;
+    std::string& FctFile;
+    std::string& QstFile;
 
     // ---- Refresh procedures ----
     void RefReshR();
@@ -116,6 +117,12 @@ class TForm1 : public QMainWindow {
     void RefReshM();
     // The add-fact dialog added a fact to object name: the facts tab shows that object.
     void FactAdded(const QString& name, const QString& value);
+    // Refreshes what the workspace said changed since the last refresh, and the lists in
+    // `also` whatever changed.
+    void Refresh(workspace::Changes also = {});
+    // What the workspace told since the last refresh is not to be refreshed: a load that stopped
+    // part way leaves the lists as they were.
+    void ForgetChanges();
 
     // ---- Commands of the goal area and the menu ----
     void FormCreate();
@@ -187,10 +194,13 @@ class TForm1 : public QMainWindow {
     void BuildQuestionsTab();
     void BuildMenu();
     void SetTabOrder();
-    std::vector<kb::Name> ValuesOf(const std::string& name, int row) const;
-    void FactsDropped(const std::string& name, const std::vector<kb::Name>& values);
+    void ShowEmptyBase();
+    // The workspace's news: the record's state at once, the rest kept for Refresh.
+    void Changed(workspace::Changes what) override;
     QToolButton* AddToolButton(QToolBar* bar, const char* name, const char* icon,
                                const QString& hint, void (TForm1::*handler)());
+
+    workspace::Changes pending_; // told by the workspace, not yet refreshed
 };
 
 // The one main window, alive from start to exit.

@@ -10,6 +10,7 @@
 
 #include "kb/kb.h"
 #include "kb/text.h"
+#include "ui/work.h"
 
 using namespace kb::literals;
 using namespace ui;
@@ -130,7 +131,7 @@ void TAddDlg::OKBtnClick() {
         return;
     }
     hide();
-    kb::AddFact(kb::Name(name), kb::Name(value), static_cast<std::uint8_t>(cf));
+    Work->AddFact(kb::Name(name), kb::Name(value), static_cast<std::uint8_t>(cf));
     emit FactAdded(ToQ(name), ToQ(value));
 }
 

@@ -1,10 +1,10 @@
 // The add-fact dialog: the one modeless dialog, kept above its parent (the main window) while
-// open. The facts tab opens it with the object of the
-// moment (Open); OK checks the certainty against the knowledge base as it stands at the click
-// (the main window stays usable meanwhile), adds the fact and tells whoever listens through
-// FactAdded. A refused input leaves its warning in the red label, where it stays, across
-// openings, until another warning replaces it. A certainty that is no integer raises the
-// integer-conversion error to the top-level handler.
+// open. The facts tab opens it with the object of the moment (Open); OK checks the certainty
+// against the knowledge base as it stands at the click (the main window stays usable meanwhile),
+// has the workspace add the fact and tells whoever listens through FactAdded. A refused input
+// leaves its warning in the red label, where it stays, across openings, until another warning
+// replaces it. A certainty that is no integer raises the integer-conversion error to the
+// top-level handler.
 #pragma once
 
 #include "ui/platform.h"

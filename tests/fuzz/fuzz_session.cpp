@@ -7,19 +7,20 @@
 // Checked: no crash; AskValue is called only for an existing, known object; the result lines are
 // the goal's values; the log ends with the closing block; a second consultation of the same goal
 // asks nobody and logs only its search line and the closing block; the indexes agree with the
-// tables; saved tables read back the same wherever the formats can carry them. The files are read
-// with the observer that keeps their places. Before the consultation the checker (without those
-// places, then with them: its findings by file and line) and the needs walk run and change
-// nothing; the derivation recorder
-// follows both consultations: one tree per value of the goal (or one saying it has none), all of
-// them facts the second time, and the trees and the rules that did not fire format as lines.
+// tables; saved tables read back the same wherever the formats can carry them. The files are read,
+// and the goal consulted, through a workspace that keeps their places and records the
+// consultations. Before the consultation the checker (without those places, then with them: its
+// findings by file and line) and the needs walk run and change nothing; the record follows both
+// consultations and is current after each: one tree per value of the goal (or one saying it has
+// none), all of them facts the second time, and the trees and the rules that did not fire format
+// as lines.
 #include "fuzz_common.h"
 
 #include "analysis/check.h"
 #include "analysis/derivation.h"
 #include "analysis/needs.h"
 #include "analysis/report.h"
-#include "analysis/sources.h"
+#include "workspace/workspace.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -32,13 +33,6 @@ std::vector<std::string> ClosingBlock(const std::string& goal,
     block.insert(block.end(), results.begin(), results.end());
     return block;
 }
-
-// The recorder, listening for as long as it lives.
-struct Recording {
-    analysis::DerivationRecord record;
-    Recording() { kb::AddSearchListener(record); }
-    ~Recording() { kb::RemoveSearchListener(record); }
-};
 
 // One tree per value of the goal, each about that value, or one for a goal without values; the
 // lines format without fault. When settled is set, every value was a fact already.
@@ -100,13 +94,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::WriteBytes(rul, rulesText);
     fuzz::WriteBytes(fct, factsText);
     fuzz::WriteBytes(qst, questionsText);
-    analysis::SourceMap sources;
-    fuzz::TryReadWith([&] { kb::ReadRules(rul, &sources); });
-    fuzz::TryReadWith([&] { kb::ReadFacts(fct, &sources); });
-    kb::ReadQuestions(qst, &sources);
+    workspace::Workspace work({analysis::SourceMap::Detail::Everything, true});
+    fuzz::TryReadWith([&] { work.Load(kb::FileKind::Rules, rul); });
+    fuzz::TryReadWith([&] { work.Load(kb::FileKind::Facts, fct); });
+    work.Load(kb::FileKind::Questions, qst);
 
     std::size_t asked = 0;
-    kb::SetAskValue([&](const kb::Question& q) {
+    work.SetAsker([&](const kb::Question& q) {
         const std::int32_t i = kb::FindObj(q.ObjName);
         FUZZ_CHECK(i >= 1 && kb::Objs(i).Known);
         return asked < answers.size() ? answers[asked++] : std::string();
@@ -116,33 +110,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto factsBefore = fuzz::FactsSnapshot();
         const auto questionsBefore = fuzz::QuestionsSnapshot();
         analysis::CheckBase(nullptr);
-        CheckFindingsOrder(analysis::CheckBase(&sources), {fct, qst, rul});
-        if (!goal.empty()) analysis::NeedsLines(analysis::Needs(goal));
+        CheckFindingsOrder(work.Check(), {fct, qst, rul});
+        if (!goal.empty()) analysis::NeedsLines(work.Needs(goal));
         FUZZ_CHECK(rulesBefore == fuzz::RulesSnapshot() && factsBefore == fuzz::FactsSnapshot() &&
                    questionsBefore == fuzz::QuestionsSnapshot());
     }
-    Recording recording;
     const std::vector<std::string> logBefore = kb::ExplanationLog().Lines();
-    const kb::ConsultResult first = kb::Consult(goal);
+    const kb::ConsultResult first = work.Consult(goal);
     FUZZ_CHECK(first.GoalGiven == !goal.empty());
     if (goal.empty()) {
         FUZZ_CHECK(first.Lines.empty() && kb::ExplanationLog().Lines() == logBefore);
-        FUZZ_CHECK(!recording.record.Consulted());
+        FUZZ_CHECK(!work.Record().Consulted() && !work.RecordCurrent());
     } else {
         FUZZ_CHECK(first.Lines == GoalValues(goal));
         std::vector<std::string> log = kb::ExplanationLog().Lines();
         const auto block = ClosingBlock(goal, first.Lines);
         FUZZ_CHECK(log.size() > block.size());
         FUZZ_CHECK(std::equal(block.begin(), block.end(), log.end() - block.size()));
-        CheckDerivation(recording.record, goal, first.Lines.size(), false);
+        FUZZ_CHECK(work.RecordCurrent());
+        CheckDerivation(work.Record(), goal, first.Lines.size(), false);
 
         const std::size_t askedBefore = asked;
-        const kb::ConsultResult second = kb::Consult(goal);
+        const kb::ConsultResult second = work.Consult(goal);
         FUZZ_CHECK(asked == askedBefore && second.Lines == first.Lines);
         log = kb::ExplanationLog().Lines();
         FUZZ_CHECK(log.size() == 1 + block.size());
         FUZZ_CHECK(std::equal(block.begin(), block.end(), log.begin() + 1));
-        CheckDerivation(recording.record, goal, second.Lines.size(), true);
+        FUZZ_CHECK(work.RecordCurrent());
+        CheckDerivation(work.Record(), goal, second.Lines.size(), true);
     }
     fuzz::CheckObjectIndex();
     fuzz::CheckRuleIndex();
