@@ -27,3 +27,13 @@ if(TARGET kbconsole)
   target_link_libraries(console_unit_tests PRIVATE kbconsole GTest::gtest GTest::gtest_main)
   gtest_discover_tests(console_unit_tests DISCOVERY_TIMEOUT 60)
 endif()
+
+# The answer line on a terminal: the real program on a pseudo-terminal, keys typed into it.
+if(TARGET kbconsult)
+  add_executable(console_terminal_tests console/terminal_test.cpp)
+  target_link_libraries(console_terminal_tests PRIVATE GTest::gtest GTest::gtest_main util)
+  target_compile_definitions(console_terminal_tests
+                             PRIVATE KBCONSULT_PATH="$<TARGET_FILE:kbconsult>")
+  add_dependencies(console_terminal_tests kbconsult)
+  gtest_discover_tests(console_terminal_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+endif()
