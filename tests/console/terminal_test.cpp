@@ -26,16 +26,17 @@ const char kRules[] = "\xef\xf0\xe0\xe2\xe8\xeb\xee\x31:\xe5\xf1\xeb\xe8\r\n" //
                       "\xf2\xee\r\n"                                          // то
                       "\xf5=\xe4\xe0,\xea\xe4=100.\r\n";                      // х=да,кд=100.
 
-std::string RulesFile() {
-    static const std::string path = [] {
-        std::string p = testing::TempDir() + "terminal_test.rul";
-        std::FILE* f = std::fopen(p.c_str(), "wb");
+// The rules file, written for one run and removed after it; one name a process, since the tests
+// of this file may run side by side.
+struct RulesFile {
+    std::string path = testing::TempDir() + "terminal_test_" + std::to_string(getpid()) + ".rul";
+    RulesFile() {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
         std::fwrite(kRules, 1, sizeof kRules - 1, f);
         std::fclose(f);
-        return p;
-    }();
-    return path;
-}
+    }
+    ~RulesFile() { std::remove(path.c_str()); }
+};
 
 // Reads what the terminal shows until it contains want, the program ends, or the time is up.
 bool ReadUntil(int fd, std::string& shown, const std::string& want, int ms) {
@@ -57,14 +58,14 @@ bool ReadUntil(int fd, std::string& shown, const std::string& want, int ms) {
 // Consults the goal "а" on a pseudo-terminal, types keys at the first prompt and returns all
 // the terminal showed until the program ended.
 std::string Typed(const std::string& keys) {
-    const std::string rules = RulesFile();
+    const RulesFile rules;
     int fd = -1;
     winsize size{24, 80, 0, 0};
     const pid_t pid = forkpty(&fd, nullptr, nullptr, &size);
     if (pid == 0) {
         setenv("TERM", "xterm", 1);
         setenv("LC_ALL", "C.UTF-8", 1);
-        execl(KBCONSULT_PATH, "kbconsult", rules.c_str(), "-g", "\xd0\xb0", nullptr);
+        execl(KBCONSULT_PATH, "kbconsult", rules.path.c_str(), "-g", "\xd0\xb0", nullptr);
         _exit(127);
     }
     EXPECT_GT(pid, 0);
