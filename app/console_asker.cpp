@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <langinfo.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -35,6 +36,8 @@ class AnswerSource {
     virtual ~AnswerSource() = default;
     // False at the end of input. choices (UTF-8) are what a terminal may offer for completion.
     virtual bool ReadLine(std::string& line, const std::vector<std::string>& choices) = 0;
+    // Said when no more answers will be taken from here: the answers left over, if it can tell.
+    virtual void WarnUnused() {}
 };
 
 namespace {
@@ -74,23 +77,116 @@ class StreamSource : public AnswerSource {
     std::size_t cap_ = 0;
 };
 
+// Whether text is valid UTF-8: every sequence decodes, and U+FFFD only where it is written.
+bool IsUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t start = i;
+        if (kb::detail::DecodeUtf8(text, i) == 0xFFFD &&
+            text.substr(start, i - start) != "\xEF\xBF\xBD")
+            return false;
+    }
+    return true;
+}
+
+// A warning about a line of an answers file, after what was printed so far.
+void WarnAt(const std::string& path, std::int32_t line, std::string text) {
+    std::fflush(stdout);
+    analysis::Finding f;
+    f.file = path;
+    f.line = line;
+    f.text = std::move(text);
+    PrintUtf8Line(stderr, analysis::WarningLine(f));
+}
+
+// An answers file: its lines are numbered, so that a warning can name the line. The first line
+// that is not UTF-8 is warned of (a file saved in Windows-1251, most likely); when no more
+// answers will be taken from it, so are the answers left over (the empty lines, which are
+// refused anyway, do not count). Only a regular file is read to its end for that: a pipe or a
+// terminal might keep the run waiting.
+class FileSource : public StreamSource {
+  public:
+    FileSource(std::FILE* file, std::string path)
+        : StreamSource(file, true), file_(file), path_(std::move(path)) {}
+
+    bool ReadLine(std::string& line, const std::vector<std::string>& choices) override {
+        if (!StreamSource::ReadLine(line, choices)) return false;
+        ++lineNo_;
+        if (!warnedEncoding_ && !IsUtf8(line)) {
+            warnedEncoding_ = true;
+            WarnAt(path_, lineNo_,
+                   "файл ответов записан не в UTF-8 (видимо, в Windows-1251): русские буквы "
+                   "ответов станут знаками «?» и не совпадут ни с одним значением. Сохраните "
+                   "файл ответов в кодировке UTF-8."_w);
+        }
+        return true;
+    }
+
+    void WarnUnused() override {
+        struct stat st;
+        if (fstat(fileno(file_), &st) != 0 || !S_ISREG(st.st_mode)) return;
+        std::string line, first;
+        std::int32_t firstLine = 0, count = 0;
+        while (StreamSource::ReadLine(line, {})) {
+            ++lineNo_;
+            if (line.empty()) continue;
+            if (count++ == 0) {
+                first = line;
+                firstLine = lineNo_;
+            }
+        }
+        if (count == 0) return;
+        WarnAt(path_, firstLine,
+               "не использовано ответов: "_w + kb::IntToStr(count) + ", первый из них — «"_w +
+                   kb::Utf8ToCp1251(first) +
+                   "»: вопросов было меньше, чем ответов в файле. Проверьте, тот ли это файл "
+                   "ответов."_w);
+    }
+
+  private:
+    std::FILE* file_; // owned by the stream source
+    std::string path_;
+    std::int32_t lineNo_ = 0;
+    bool warnedEncoding_ = false;
+};
+
 // The admissible values of the object being asked, for the completion callbacks.
 const std::vector<std::string>* completionChoices = nullptr;
 
-char* NextChoice(const char* text, int state) {
-    static std::size_t next;
-    if (state == 0) next = 0;
-    const std::size_t len = std::strlen(text);
-    while (completionChoices && next < completionChoices->size()) {
-        const std::string& c = (*completionChoices)[next++];
-        if (c.compare(0, len, text) == 0) return strdup(c.c_str());
+// The longest common beginning of the strings (UTF-8), cut at a whole character: a part of a
+// letter's bytes is no text the line editor can insert, and it would clear the line instead.
+std::string CommonPrefix(const std::vector<const std::string*>& strings) {
+    std::string_view prefix = *strings.front();
+    for (const std::string* s : strings) {
+        std::size_t n = 0;
+        while (n < prefix.size() && n < s->size() && prefix[n] == (*s)[n])
+            ++n;
+        prefix = prefix.substr(0, n);
     }
-    return nullptr;
+    std::size_t n = prefix.size();
+    while (n > 0 && n < strings.front()->size() &&
+           (static_cast<unsigned char>((*strings.front())[n]) & 0xC0) == 0x80)
+        --n;
+    return std::string(prefix.substr(0, n));
 }
 
+// The matches in the line editor's form, as rl_completion_matches makes them: what replaces the
+// typed text (the matches' common beginning), then each match, then null; null for no match.
+// With several matches the typed text stays, lengthened by what they all share, and a second
+// Tab lists them.
 char** CompleteAnswer(const char* text, int, int) {
     rl_attempted_completion_over = 1; // never fall back to file names
-    return rl_completion_matches(text, NextChoice);
+    const std::string_view typed = text;
+    std::vector<const std::string*> found;
+    if (completionChoices)
+        for (const std::string& c : *completionChoices)
+            if (c.starts_with(typed)) found.push_back(&c);
+    if (found.empty()) return nullptr;
+    auto** matches = static_cast<char**>(std::malloc((found.size() + 2) * sizeof(char*)));
+    matches[0] = strdup(CommonPrefix(found).c_str());
+    for (std::size_t k = 0; k < found.size(); ++k)
+        matches[k + 1] = strdup(found[k]->c_str());
+    matches[found.size() + 1] = nullptr;
+    return matches;
 }
 
 // Standard input on a terminal: line editing, history of the answers given, and completion of
@@ -140,7 +236,7 @@ std::unique_ptr<AnswerSource> StandardInput() {
 std::unique_ptr<AnswerSource> AnswersFile(const std::string& path) {
     std::FILE* file = std::fopen(path.c_str(), "rbe");
     if (!file) kb::ThrowIoError(errno, path);
-    return std::make_unique<StreamSource>(file, true);
+    return std::make_unique<FileSource>(file, path);
 }
 
 } // namespace
@@ -155,7 +251,13 @@ void ConsoleAsker::UseFile(const std::string& path) {
         firstItemPending_ = false;
         if (source_) return; // earlier consultations already read this file
     }
-    source_ = AnswersFile(path);
+    std::unique_ptr<AnswerSource> next = AnswersFile(path);
+    if (source_) source_->WarnUnused(); // no answer will be taken from it any more
+    source_ = std::move(next);
+}
+
+void ConsoleAsker::WarnUnused() {
+    if (source_) source_->WarnUnused();
 }
 
 AnswerSource& ConsoleAsker::Source() {

@@ -6,7 +6,9 @@
 // the answer source, standard input or an answers file. On a terminal, standard input is read
 // with line editing, history and completion of the admissible values; an answer line means the
 // same however it was read. When the answers run out, a warning says that the question got the
-// empty answer.
+// empty answer. An answers file warns of its first line that is not UTF-8 (the answer is
+// converted all the same, its invalid bytes becoming "?") and, once no more answers will be
+// taken from it (another -a item, the end of the run), of the answers left unused.
 //
 // It changes nothing in the knowledge base; the engine stores the answer itself.
 #pragma once
@@ -45,6 +47,9 @@ class ConsoleAsker {
 
     // AskValue: the answer (Windows-1251) to the question, possibly empty.
     std::string Ask(const kb::Question& question);
+
+    // At the end of a run: warns of the answers left unused in the answers file in use.
+    void WarnUnused();
 
   private:
     AnswerSource& Source(); // opened on first use

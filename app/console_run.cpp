@@ -118,6 +118,7 @@ class Session {
     }
 
     bool Warned() const { return warned_; }
+    void WarnUnusedAnswers() { asker_.WarnUnused(); }
 
   private:
     // A file just read that looks like UTF-8 is said at once: its names will not match.
@@ -197,6 +198,7 @@ int CarryOutAll(const std::vector<Item>& items) {
         Session session(items);
         for (const Item& item : items)
             if (!session.CarryOut(item)) return int{kFailed};
+        session.WarnUnusedAnswers();
         return session.Warned() ? int{kWarned} : int{kOk};
     });
 }

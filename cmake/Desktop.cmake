@@ -8,12 +8,13 @@ add_library(kbui STATIC ${KBUI_SOURCES} ${KBUI_HEADERS}
   ${CMAKE_CURRENT_SOURCE_DIR}/resources/resources.qrc)
 set_target_properties(kbui PROPERTIES AUTOMOC ON AUTORCC ON)
 target_link_libraries(kbui PUBLIC kbworkspace Qt6::Widgets)
+# The version the about box and kbshell --version tell (and the window tests compare with).
+target_compile_definitions(kbui PUBLIC KB_VERSION="${PROJECT_VERSION}")
 
 
 add_executable(kbshell ${CMAKE_CURRENT_SOURCE_DIR}/app/kbshell.cpp)
 target_link_libraries(kbshell PRIVATE kbui)
 set_target_properties(kbshell PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-target_compile_definitions(kbshell PRIVATE KB_VERSION="${PROJECT_VERSION}")
 
 # The desktop load of a rules file, timed beside kbconsult (bench/README.md).
 add_executable(desktop_load ${CMAKE_CURRENT_SOURCE_DIR}/bench/desktop_load.cpp)

@@ -28,7 +28,9 @@ function(kb_install_link target name destination)
   install(FILES ${link} DESTINATION ${destination})
 endfunction()
 
-# Compressed files: the manual pages (with the version filled in) and the changelog.
+# Compressed files: the manual pages and the changelog. The pages carry the version in their
+# heading as written, so that they read right in the tree too (man -l man/ru/kbconsult.1); the
+# test install checks that it is this project's version.
 set(KB_GZ_FILES)
 function(kb_gzip source output)
   add_custom_command(OUTPUT ${output}
@@ -49,9 +51,9 @@ foreach(lang ru en)
   endif()
   foreach(page ${KB_MAN_PAGES})
     if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/man/${lang}/${page}.1)
-      set(VERSION ${PROJECT_VERSION})
-      configure_file(man/${lang}/${page}.1 ${CMAKE_BINARY_DIR}/man/${lang}/${page}.1 @ONLY)
-      kb_gzip(${CMAKE_BINARY_DIR}/man/${lang}/${page}.1 ${CMAKE_BINARY_DIR}/man/${lang}/${page}.1.gz)
+      file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/man/${lang})
+      kb_gzip(${CMAKE_CURRENT_SOURCE_DIR}/man/${lang}/${page}.1
+              ${CMAKE_BINARY_DIR}/man/${lang}/${page}.1.gz)
       install(FILES ${CMAKE_BINARY_DIR}/man/${lang}/${page}.1.gz DESTINATION ${dir})
     endif()
   endforeach()

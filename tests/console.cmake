@@ -1,8 +1,8 @@
 # Golden tests of the console program: each case runs build/kbconsult on fixtures and compares
 # its output, exit status and written files byte for byte (tests/console/console_test.sh).
 if(TARGET kbconsult)
-  foreach(case worked_example cyrillic asking answer_sources errors usage empty_goal encoding
-          log_file saves check needs messages how)
+  foreach(case worked_example cyrillic asking answer_sources answers_warnings errors usage
+          empty_goal encoding log_file saves check needs messages how)
     add_test(NAME console.${case}
              COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/console/console_test.sh
                      $<TARGET_FILE:kbconsult> ${CMAKE_CURRENT_SOURCE_DIR}/data/console ${case})
@@ -26,4 +26,14 @@ if(TARGET kbconsole)
   add_executable(console_unit_tests console/guard_test.cpp)
   target_link_libraries(console_unit_tests PRIVATE kbconsole GTest::gtest GTest::gtest_main)
   gtest_discover_tests(console_unit_tests DISCOVERY_TIMEOUT 60)
+endif()
+
+# The answer line on a terminal: the real program on a pseudo-terminal, keys typed into it.
+if(TARGET kbconsult)
+  add_executable(console_terminal_tests console/terminal_test.cpp)
+  target_link_libraries(console_terminal_tests PRIVATE GTest::gtest GTest::gtest_main util)
+  target_compile_definitions(console_terminal_tests
+                             PRIVATE KBCONSULT_PATH="$<TARGET_FILE:kbconsult>")
+  add_dependencies(console_terminal_tests kbconsult)
+  gtest_discover_tests(console_terminal_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endif()

@@ -90,6 +90,14 @@ for page in kbconsult kbshell; do
     grep -q -- "--version" "$work/man" || fail "$page(1) does not mention --version"
 done
 
+# Every page, Russian and English, tells this version in its footer, as the page in the source
+# tree does: the version is written in the pages, and this is what catches one not raised.
+for file in "$prefix"/share/man/ru/man1/*.1.gz "$prefix"/share/man/man1/*.1.gz; do
+    LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$file" 2>/dev/null | tail -1 >"$work/footer"
+    grep -q "^kbshell $version " "$work/footer" ||
+        fail "${file#"$prefix"/}: the footer is '$(cat "$work/footer")', not of kbshell $version"
+done
+
 if [ "$failures" -gt 0 ]; then
     echo "install: $failures check(s) failed" >&2
     exit 1

@@ -5,8 +5,10 @@
 #include <QPushButton>
 #include <QTextBlockFormat>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <QtMath>
 
 TAboutBox* AboutBox = nullptr;
 
@@ -29,18 +31,22 @@ TAboutBox::TAboutBox() {
     Comments->setObjectName("Comments");
     Comments->setReadOnly(true);
     Comments->setFrameShape(QFrame::NoFrame);
-    Comments->setFixedSize(300, 104);
     Comments->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Short lines: each credit line fits the field unbroken.
     Comments->setPlainText(QStringLiteral("Оболочка для построения\n"
                                           "экспертных систем на продукционных\n"
                                           "правилах с коэффициентами доверия.\n\n"
+                                          "Версия " KB_VERSION "\n"
                                           "Разработка: коллектив авторов проекта."));
     QTextCursor all(Comments->document());
     all.select(QTextCursor::Document);
     QTextBlockFormat centred;
     centred.setAlignment(Qt::AlignHCenter);
     all.mergeBlockFormat(centred);
+    // As high as its lines (each one unbroken), so that none is cut off whatever the font.
+    const QTextDocument* doc = Comments->document();
+    Comments->setFixedSize(300, doc->blockCount() * Comments->fontMetrics().lineSpacing() +
+                                    qCeil(2 * doc->documentMargin()));
     QPalette menuColour = Comments->palette();
     menuColour.setColor(QPalette::Base, palette().color(QPalette::Window));
     Comments->setPalette(menuColour);

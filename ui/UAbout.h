@@ -1,5 +1,6 @@
-// The about box AboutBox ("О программе"): the program's title and the authors' credits. It has
-// no handlers of its own and changes no data.
+// The about box AboutBox ("О программе"): the program's title and the authors' credits, which
+// tell the version (KB_VERSION, the project's). It has no handlers of its own and changes no
+// data.
 #pragma once
 
 #include "ui/platform.h"

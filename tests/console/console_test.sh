@@ -268,6 +268,106 @@ missing: File not found.
 EOF
 }
 
+# An answers file tells what will go wrong with it: its first line that is not UTF-8 (a file
+# saved in Windows-1251: the answer's letters become "?"), and the answers left unused once no
+# more will be taken from it (another -a item, the end of the run; empty lines are no answers).
+case_answers_warnings() {
+    cp "$data"/weather-ru.* .
+    printf 'грустное\n' | w1251 ответы-1251.txt
+    run weather-ru.rul weather-ru.fct weather-ru.qst -g напиток -a ответы-1251.txt
+    expect_status 0
+    expect_out <<'EOF'
+чай (50%)
+EOF
+    expect_err <<'EOF'
+Какое у вас настроение?
+  грустное
+предупреждение: ответы-1251.txt:1: файл ответов записан не в UTF-8 (видимо, в Windows-1251): русские буквы ответов станут знаками «?» и не совпадут ни с одним значением. Сохраните файл ответов в кодировке UTF-8.
+EOF
+
+    # Only the first line that is not UTF-8 is named; a line left unused is shown as read.
+    printf 'правило1:если\nа=1 и\nб=2\nто\nитог=да,кд=100.\n' | w1251 kb.rul
+    { printf '1\n'; printf 'два\nнет\nещё\n' | iconv -f UTF-8 -t CP1251; } >mixed
+    run kb.rul -g итог -a mixed
+    expect_status 0
+    expect_out <<'EOF'
+??? (100%)
+EOF
+    expect_err <<'EOF'
+Введите значение для а
+  1
+Введите значение для б
+  2
+предупреждение: mixed:2: файл ответов записан не в UTF-8 (видимо, в Windows-1251): русские буквы ответов станут знаками «?» и не совпадут ни с одним значением. Сохраните файл ответов в кодировке UTF-8.
+Введите значение для итог
+предупреждение: mixed:4: не использовано ответов: 1, первый из них — «???»: вопросов было меньше, чем ответов в файле. Проверьте, тот ли это файл ответов.
+EOF
+
+    # Left over at the end of the run, after the last result: counted without the empty lines,
+    # from the first one unused; a file whose later lines are all empty is used up.
+    printf 'грустное\n\n\nлишний\n\nещё\n' >a1
+    printf 'грустное\n\n\r\n' >a2
+    run weather-ru.rul weather-ru.fct weather-ru.qst -g напиток -a a1
+    expect_status 0
+    expect_out <<'EOF'
+чай (50%)
+какао (28%)
+EOF
+    expect_err <<'EOF'
+Какое у вас настроение?
+  грустное
+предупреждение: a1:4: не использовано ответов: 2, первый из них — «лишний»: вопросов было меньше, чем ответов в файле. Проверьте, тот ли это файл ответов.
+EOF
+    run weather-ru.rul weather-ru.fct weather-ru.qst -g напиток -a a2
+    expect_status 0
+    expect_err <<'EOF'
+Какое у вас настроение?
+  грустное
+EOF
+
+    # Left over in a file that another -a item replaces: said at that item, once the new file
+    # is open; the first answers file serves the goals before it and is warned of only then.
+    printf 'да\n' >b
+    run weather-ru.rul weather-ru.fct weather-ru.qst -g напиток -a a1 -g x -a b -g y
+    expect_status 0
+    expect_out <<'EOF'
+чай (50%)
+какао (28%)
+лишний (100%)
+да (100%)
+EOF
+    expect_err <<'EOF'
+Какое у вас настроение?
+  грустное
+предупреждение: цель «x» не выводит ни одно правило, и нет ни факта, ни вопроса о ней: её значение просто спросят. Проверьте, нет ли в имени опечатки.
+Введите значение для x
+Требуется выбрать/ввести значение
+Требуется выбрать/ввести значение
+предупреждение: a1:6: не использовано ответов: 1, первый из них — «ещё»: вопросов было меньше, чем ответов в файле. Проверьте, тот ли это файл ответов.
+предупреждение: цель «y» не выводит ни одно правило, и нет ни факта, ни вопроса о ней: её значение просто спросят. Проверьте, нет ли в имени опечатки.
+Введите значение для y
+EOF
+    # An answers file never asked from is left over whole; a run that stops on an error says
+    # nothing of it.
+    run weather-ru.rul -a a1
+    expect_status 0
+    expect_err <<'EOF'
+предупреждение: a1:1: не использовано ответов: 3, первый из них — «грустное»: вопросов было меньше, чем ответов в файле. Проверьте, тот ли это файл ответов.
+EOF
+    run weather-ru.rul -a a1 -g ''
+    expect_status 1
+    expect_err <<'EOF'
+Требуется ввести цель
+EOF
+    # A pipe is not read to its end: it might keep the run waiting.
+    run weather-ru.rul weather-ru.fct weather-ru.qst -g напиток -a <(printf 'грустное\nлишний\n')
+    expect_status 0
+    expect_err <<'EOF'
+Какое у вас настроение?
+  грустное
+EOF
+}
+
 # Errors: the text and a full stop on standard error, status 1, the remaining items not carried
 # out, what earlier items did stays done.
 case_errors() {

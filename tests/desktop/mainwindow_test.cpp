@@ -386,7 +386,7 @@ class MainWindowTest : public QObject {
     void AboutBoxIsModal() {
         Form1->show();
         bool modal = false, shown = false, creditsFit = true;
-        QString title;
+        QString title, credits;
         test::ModalScript script(
             {{"О программе", [&](QWidget* w) {
                   shown = w == AboutBox;
@@ -396,6 +396,10 @@ class MainWindowTest : public QObject {
                   QTextDocument* doc = test::Find<QTextEdit>(AboutBox, "Comments")->document();
                   for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
                       if (b.layout()->lineCount() != 1) creditsFit = false;
+                  // ... and the field shows them all, the version among them.
+                  auto* field = test::Find<QTextEdit>(AboutBox, "Comments");
+                  if (doc->size().height() > field->viewport()->height()) creditsFit = false;
+                  credits = doc->toPlainText();
                   QTest::mouseClick(test::Find<QPushButton>(AboutBox, "OKButton"), Qt::LeftButton);
               }}});
         Form1->IAbout->trigger();
@@ -403,6 +407,8 @@ class MainWindowTest : public QObject {
         QVERIFY(shown && modal);
         QVERIFY(creditsFit);
         QCOMPARE(title, QStringLiteral("Оболочка экспертной системы"));
+        QVERIFY2(credits.split('\n').contains(QStringLiteral("Версия " KB_VERSION)),
+                 qPrintable(credits));
         QVERIFY(!AboutBox->isVisible());
     }
 
