@@ -15,25 +15,29 @@
 // Nothing here is for the user to set. Not thread-safe: the tables are used from one thread.
 #pragma once
 
+#include "kb/plain.h"
+
 #include <cstddef>
 #include <new>
 #include <vector>
 
 namespace kb {
 
-// Whether the arena is used at all: not under the address sanitizer, which sees no overrun
-// within a range the program maps itself.
+// Whether the arena is used at all: not in the plain build (kb/plain.h), whose tables take the
+// ordinary allocator's memory; not with 32-bit addresses, which leave no room to reserve; not
+// under the address sanitizer, which sees no overrun within a range the program maps itself.
 #if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kBigArena = false;
+inline constexpr bool kSanitized = true;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-inline constexpr bool kBigArena = false;
+inline constexpr bool kSanitized = true;
 #else
-inline constexpr bool kBigArena = true;
+inline constexpr bool kSanitized = false;
 #endif
 #else
-inline constexpr bool kBigArena = true;
+inline constexpr bool kSanitized = false;
 #endif
+inline constexpr bool kBigArena = !kPlain && sizeof(void*) >= 8 && !kSanitized;
 
 // A block of at least bytes, aligned for any record; raises std::bad_alloc when none is left.
 void* BigAllocate(std::size_t bytes);

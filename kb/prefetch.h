@@ -12,6 +12,7 @@
 #pragma once
 
 #include "kb/name.h"
+#include "kb/plain.h"
 
 #include <cstdint>
 
@@ -28,14 +29,20 @@ void PrefetchRuleName(std::int32_t r);
 // Starts fetching the cache line at p, for a caller's own records. A bare __builtin_prefetch
 // counts as having no effect: a small function that does nothing else is taken for one without
 // effects and its calls are left out. The empty volatile statement after it keeps it.
+// In the plain build (kb/plain.h) this and the two below do nothing, and so every Prefetch*
+// above, which fetch through it.
 [[gnu::always_inline]] inline void Fetch(const void* p) {
-    __builtin_prefetch(p);
-    asm volatile("" : : "r"(p));
+    if constexpr (!kPlain) {
+        __builtin_prefetch(p);
+        asm volatile("" : : "r"(p));
+    }
 }
 // The same for a line about to be written.
 [[gnu::always_inline]] inline void FetchToWrite(void* p) {
-    __builtin_prefetch(p, 1);
-    asm volatile("" : : "r"(p));
+    if constexpr (!kPlain) {
+        __builtin_prefetch(p, 1);
+        asm volatile("" : : "r"(p));
+    }
 }
 // The same for a record of a few dozen bytes, which often lies across two lines.
 template <class T> [[gnu::always_inline]] inline void FetchRecord(const T& record) {
