@@ -22,12 +22,12 @@ class RuleCursor {
   public:
     // At the first rule concluding about obj, at its first premise.
     explicit RuleCursor(Name obj) : obj_(obj), r_(FindRuleFor(obj, 1)) {
+        if (kFetch && r_ > 0) PrefetchPrems(r_);
         next_[0] = RuleAfter(r_);
         next_[1] = RuleAfter(next_[0]);
         next_[2] = RuleAfter(next_[1]);
         next_[3] = RuleAfter(next_[2]);
         if constexpr (kFetch) {
-            if (r_ > 0) PrefetchPrems(r_);
             PrefetchRule(next_[0]);
             PrefetchRule(next_[1]);
         }
