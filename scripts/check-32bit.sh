@@ -2,27 +2,17 @@
 # Builds the core (kb/, inference/, files/, analysis/) for 32-bit WebAssembly with Debian's
 # emscripten, whose size_t is 32 bits and whose standard library (libc++) builds no container
 # at compile time: the normal and the plain build (kb/plain.h), Wasm exceptions, no threads.
-# Then it runs one small program over the core under Node in both, and natively, on the
-# example bases and a generated one, and compares what they print byte for byte: results,
-# explanation lines and the checker's findings.
+# Then it runs one small program over the core under Node in both, and natively, on the walk
+# example and a generated base of 6000 rules, and compares what they print byte for byte:
+# results, explanation lines and the checker's findings.
 #   scripts/check-32bit.sh          (builds in build/wasm32/; not part of ./test.sh)
-# Needs the Debian packages emscripten and nodejs (installed when missing), and g++ and cmake.
+# Needs the Debian packages emscripten and nodejs (installed when missing), and what ./test.sh
+# installs (g++, cmake).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=build/wasm32
 
-missing=()
-for p in emscripten nodejs; do
-  [ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)" = "install ok installed" ] ||
-    missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update
-  "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=300 install -y --no-install-recommends "${missing[@]}"
-fi
+scripts/deps.sh emscripten nodejs
 
 mkdir -p "$out"
 # Reads a rules file and a facts file, consults the goal (no questions answered), and prints
