@@ -13,6 +13,11 @@
 // Blocks of a few kilobytes and less come from the C++ heap, and so does everything where the
 // kernel gives no reservation; without huge pages the arena still works, on ordinary pages.
 // Nothing here is for the user to set. Not thread-safe: the tables are used from one thread.
+// What it gains, measured by the plain build (the ordinary allocator, no fetching ahead) paired
+// against the normal one on the 1e5 bases, where fetching ahead gains little: 1.10-1.38 times
+// the time without it (medians; consultation, --check, --how), mostly the kernel's time for the
+// pages faulted in one by one (on the chain the user time is the same or less); on the 1e6
+// bases up to 1.1-1.2 times beyond what fetching ahead gains (bench/README.md).
 #pragma once
 
 #include "kb/plain.h"
