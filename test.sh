@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: once in the normal build (build/),
+# the core and console tests again in the plain build (build/plain/, every speed trick off:
+# kb/plain.h) with the two builds' kbconsult compared on a base of some thousands of rules,
 # once in an AddressSanitizer + UndefinedBehaviorSanitizer build (build/sanitize/), then runs
 # each fuzz target for a few seconds.
 # Exits non-zero on any failure.
@@ -11,6 +13,11 @@ jobs=$(nproc)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs")
+
+cmake -S . -B build/plain -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKB_PLAIN=ON -DKB_WITH_UI=OFF >/dev/null
+cmake --build build/plain -j"$jobs"
+(cd build/plain && ctest --output-on-failure -j"$jobs")
+tests/console/twobuilds_test.sh build/kbconsult build/plain/kbconsult
 
 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DKB_SANITIZE=ON >/dev/null
 cmake --build build/sanitize -j"$jobs"

@@ -11,6 +11,7 @@
 
 #include "files/textfile.h"
 #include "kb/name.h"
+#include "kb/plain.h"
 
 #include <array>
 #include <cstddef>
@@ -40,7 +41,8 @@ class LookaheadLines {
     }
 
   private:
-    static constexpr std::size_t kAhead = 16;
+    // Lines read ahead; in the plain build (kb/plain.h) one, the line asked for.
+    static constexpr std::size_t kAhead = kPlain ? 1 : 16;
     void Fill() {
         while (!done_ && count_ < kAhead) {
             std::string& next = ring_[(head_ + count_) % kAhead];

@@ -18,7 +18,7 @@ AskValueHook askHook;
 // Never destroyed, like the tables (kb/kb.cpp): the system releases them at exit. (The log is
 // made at start-up rather than at compile time: its members have no constant constructors.)
 ExplanationLines& explanationLog = *new ExplanationLines;
-constinit Forever<std::vector<SearchListener*>> listenersStore;
+KB_CONSTINIT Forever<std::vector<SearchListener*>> listenersStore;
 std::vector<SearchListener*>& listeners = listenersStore.value; // those added, in order
 
 // Tells every listener of a step: event(listener) calls the listener's method for it. The log,

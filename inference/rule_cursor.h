@@ -11,6 +11,7 @@
 #pragma once
 
 #include "kb/kb.h"
+#include "kb/plain.h"
 #include "kb/prefetch.h"
 
 #include <cstdint>
@@ -21,13 +22,15 @@ class RuleCursor {
   public:
     // At the first rule concluding about obj, at its first premise.
     explicit RuleCursor(Name obj) : obj_(obj), r_(FindRuleFor(obj, 1)) {
-        if (r_ > 0) PrefetchPrems(r_);
+        if (kFetch && r_ > 0) PrefetchPrems(r_);
         next_[0] = RuleAfter(r_);
         next_[1] = RuleAfter(next_[0]);
         next_[2] = RuleAfter(next_[1]);
         next_[3] = RuleAfter(next_[2]);
-        PrefetchRule(next_[0]);
-        PrefetchRule(next_[1]);
+        if constexpr (kFetch) {
+            PrefetchRule(next_[0]);
+            PrefetchRule(next_[1]);
+        }
         Enter();
     }
 
@@ -53,19 +56,21 @@ class RuleCursor {
     // fetched meanwhile.
     const Prem& PremiseToSearch() const {
         const kb::Rule& rule = Rules(r_);
-        if (j_ < rule.PremCount()) PrefetchObj(rule.Prems[j_].ObjName);
+        if (kFetch && j_ < rule.PremCount()) PrefetchObj(rule.Prems[j_].ObjName);
         return rule.Prems[j_ - 1];
     }
     // The current premise, about to be tested: the first rule concluding about the next
     // premise is fetched meanwhile.
     const Prem& PremiseToTest() const {
         const kb::Rule& rule = Rules(r_);
-        if (j_ < rule.PremCount()) PrefetchConcluder(rule.Prems[j_].ObjName);
+        if (kFetch && j_ < rule.PremCount()) PrefetchConcluder(rule.Prems[j_].ObjName);
         return rule.Prems[j_ - 1];
     }
     void NextPremise() { ++j_; }
 
   private:
+    // Whether the cursor fetches ahead at all: not in the plain build (kb/plain.h).
+    static constexpr bool kFetch = !kPlain;
     // The rule after rule r that concludes about the object, or -1.
     std::int32_t RuleAfter(std::int32_t r) const { return r > 0 ? FindRuleFor(obj_, r + 1) : -1; }
     // Makes rule r_ current, at its first premise, and fetches ahead for the rules after it.
@@ -88,6 +93,7 @@ class RuleCursor {
     // needs a search of its own then finds the next one's records waiting. (Fetching the
     // conclusions' objects as well was tried: it changed nothing measurable.)
     void FetchAhead() const {
+        if constexpr (!kFetch) return;
         FetchPremiseNames(r_); // fetched already unless this is the object's first rule
         FetchFirstPremise(r_, PrefetchObj);
         FetchFirstPremise(r_, PrefetchConcluder);

@@ -11,7 +11,8 @@ namespace {
 constexpr std::size_t kMiB = std::size_t{1} << 20;
 constexpr std::size_t kHugePage = 2 * kMiB;
 // Address space only: pages are committed as the arena fills, and touched ones alone take memory.
-constexpr std::size_t kReserve = std::size_t{64} << 30;
+// (64 GiB, which only a 64-bit address space has: none where the arena is not used.)
+constexpr std::size_t kReserve = kBigArena ? std::size_t{64} << 30 : 0;
 // Smaller blocks (a small table, the first steps of a growing one) stay on the C++ heap.
 constexpr std::size_t kArenaFrom = 4 << 10;
 // The arena's first bytes stay on ordinary pages: the tables of a base of up to a few thousand
@@ -136,17 +137,20 @@ Arena& TheArena() {
 } // namespace
 
 void* BigAllocate(std::size_t bytes) {
-    if (kBigArena && bytes >= kArenaFrom)
-        if (void* p = TheArena().Take(RoundUp(bytes, kGrain))) return p;
+    if constexpr (kBigArena)
+        if (bytes >= kArenaFrom)
+            if (void* p = TheArena().Take(RoundUp(bytes, kGrain))) return p;
     return ::operator new(bytes);
 }
 
 void BigFree(void* block, std::size_t bytes) noexcept {
     if (block == nullptr) return;
-    if (kBigArena && bytes >= kArenaFrom && TheArena().Holds(block))
-        TheArena().Give(block, RoundUp(bytes, kGrain));
-    else
-        ::operator delete(block);
+    if constexpr (kBigArena)
+        if (bytes >= kArenaFrom && TheArena().Holds(block)) {
+            TheArena().Give(block, RoundUp(bytes, kGrain));
+            return;
+        }
+    ::operator delete(block);
 }
 
 } // namespace kb

@@ -13,7 +13,14 @@
 // Blocks of a few kilobytes and less come from the C++ heap, and so does everything where the
 // kernel gives no reservation; without huge pages the arena still works, on ordinary pages.
 // Nothing here is for the user to set. Not thread-safe: the tables are used from one thread.
+// What it gains, measured by the plain build (the ordinary allocator, no fetching ahead) paired
+// against the normal one on the 1e5 bases, where fetching ahead gains little: 1.10-1.38 times
+// the time without it (medians; consultation, --check, --how), mostly the kernel's time for the
+// pages faulted in one by one (on the chain the user time is the same or less); on the 1e6
+// bases up to 1.1-1.2 times beyond what fetching ahead gains (bench/README.md).
 #pragma once
+
+#include "kb/plain.h"
 
 #include <cstddef>
 #include <new>
@@ -21,19 +28,21 @@
 
 namespace kb {
 
-// Whether the arena is used at all: not under the address sanitizer, which sees no overrun
-// within a range the program maps itself.
+// Whether the arena is used at all: not in the plain build (kb/plain.h), whose tables take the
+// ordinary allocator's memory; not with 32-bit addresses, which leave no room to reserve; not
+// under the address sanitizer, which sees no overrun within a range the program maps itself.
 #if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kBigArena = false;
+inline constexpr bool kSanitized = true;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-inline constexpr bool kBigArena = false;
+inline constexpr bool kSanitized = true;
 #else
-inline constexpr bool kBigArena = true;
+inline constexpr bool kSanitized = false;
 #endif
 #else
-inline constexpr bool kBigArena = true;
+inline constexpr bool kSanitized = false;
 #endif
+inline constexpr bool kBigArena = !kPlain && sizeof(void*) >= 8 && !kSanitized;
 
 // A block of at least bytes, aligned for any record; raises std::bad_alloc when none is left.
 void* BigAllocate(std::size_t bytes);

@@ -52,7 +52,7 @@ class KeySet {
 
 // The object table and what is kept beside it to answer lookups without scanning. The big
 // tables are never destroyed (kb/forever.h).
-constinit Forever<Chunked<Obj>> objsStore;
+KB_CONSTINIT Forever<Chunked<Obj>> objsStore;
 Chunked<Obj>& objs = objsStore.value; // object i is objs[i - 1]
 Chunked<std::uint32_t> cfSums;        // running sum of each object's Cf (mod 2^32)
 
@@ -70,7 +70,7 @@ KeySet legsRegistered; // object index << 32 | value's name number, past a recor
 // The rule table and, for each name, the rules that conclude about it (ascending, each rule
 // once): rules concludedBy[concludedFrom[n]..concludedFrom[n + 1]) for name number n. Rebuilt on
 // first use after any change.
-constinit Forever<Chunked<Rule>> rulesStore;
+KB_CONSTINIT Forever<Chunked<Rule>> rulesStore;
 Chunked<Rule>& rules = rulesStore.value; // rule r is rules[r - 1]
 BigVector<std::uint32_t> concludedFrom;
 BigVector<std::int32_t> concludedBy;
@@ -276,42 +276,6 @@ void SetKnown(std::int32_t i) {
     Object(i).Known = true;
 }
 
-void PrefetchName(Name name) {
-    if (name.id() < nameRecs.size()) __builtin_prefetch(&nameRecs[name.id()]);
-    if (concludersValid && name.id() + 1 < concludedFrom.size())
-        __builtin_prefetch(&concludedFrom[name.id()]);
-}
-
-void PrefetchObj(Name name) {
-    if (const std::int32_t i = ObjOf(name); i > 0) {
-        __builtin_prefetch(&objs[i - 1].Vals); // what a search reads: Known and the values
-        __builtin_prefetch(&cfSums[i - 1]);
-    }
-    if (concludersValid && name.id() + 1 < concludedFrom.size())
-        __builtin_prefetch(&concludedBy[concludedFrom[name.id()]]);
-}
-
-void PrefetchConcluder(Name name) {
-    if (concludersValid && name.id() + 1 < concludedFrom.size()) {
-        const std::uint32_t k = concludedFrom[name.id()];
-        if (k < concludedFrom[name.id() + 1]) __builtin_prefetch(&rules[concludedBy[k] - 1].Prems);
-    }
-}
-
-void PrefetchRule(std::int32_t r) {
-    // The line of the record that a search reads (its first premises), not the name at its
-    // start: a record is over 100 bytes, so the two often lie in different lines.
-    if (r >= 1 && r <= RuleCount()) __builtin_prefetch(&rules[r - 1].Prems);
-}
-
-void PrefetchPrems(std::int32_t r) {
-    if (r >= 1 && r <= RuleCount()) __builtin_prefetch(rules[r - 1].Prems.data());
-}
-
-void PrefetchRuleName(std::int32_t r) {
-    if (r >= 1 && r <= RuleCount()) __builtin_prefetch(&rules[r - 1].Name);
-}
-
 // ---- The rule table ----
 
 std::int32_t RuleCount() {
@@ -358,7 +322,7 @@ void RegisterPremiseValues() {
     for (std::int32_t r = registeredRules + 1; r <= RuleCount(); ++r)
         for (const Prem& p : rules[r - 1].Prems) {
             if (const Prem* q = ahead.Next(); q && q->ObjName.id() < nameRecs.size())
-                __builtin_prefetch(&nameRecs[q->ObjName.id()]);
+                Fetch(&nameRecs[q->ObjName.id()]);
             RefreshLeg(p.ObjName, p.Value);
         }
     registeredRules = RuleCount();
@@ -400,6 +364,44 @@ void AddCon(std::int32_t r, Con con) {
 void ReplaceRule(std::int32_t r, Rule rule) {
     rules.at(r - 1) = std::move(rule);
     RulesChangedFrom(r);
+}
+
+// ---- Fetching ahead (kb/prefetch.h) ----
+// Here beside the tables, as they fetch the tables' own records.
+
+void PrefetchName(Name name) {
+    if (name.id() < nameRecs.size()) Fetch(&nameRecs[name.id()]);
+    if (concludersValid && name.id() + 1 < concludedFrom.size()) Fetch(&concludedFrom[name.id()]);
+}
+
+void PrefetchObj(Name name) {
+    if (const std::int32_t i = ObjOf(name); i > 0) {
+        Fetch(&objs[i - 1].Vals); // what a search reads: Known and the values
+        Fetch(&cfSums[i - 1]);
+    }
+    if (concludersValid && name.id() + 1 < concludedFrom.size())
+        Fetch(&concludedBy[concludedFrom[name.id()]]);
+}
+
+void PrefetchConcluder(Name name) {
+    if (concludersValid && name.id() + 1 < concludedFrom.size()) {
+        const std::uint32_t k = concludedFrom[name.id()];
+        if (k < concludedFrom[name.id() + 1]) Fetch(&rules[concludedBy[k] - 1].Prems);
+    }
+}
+
+void PrefetchRule(std::int32_t r) {
+    // The line of the record that a search reads (its first premises), not the name at its
+    // start: a record is over 100 bytes, so the two often lie in different lines.
+    if (r >= 1 && r <= RuleCount()) Fetch(&rules[r - 1].Prems);
+}
+
+void PrefetchPrems(std::int32_t r) {
+    if (r >= 1 && r <= RuleCount()) Fetch(rules[r - 1].Prems.data());
+}
+
+void PrefetchRuleName(std::int32_t r) {
+    if (r >= 1 && r <= RuleCount()) Fetch(&rules[r - 1].Name);
 }
 
 } // namespace kb

@@ -34,7 +34,7 @@ struct Slot {
     Key key() const { return Key{w0, w1}; }
 };
 
-constinit Forever<Chunked<std::string>> textsStore;
+KB_CONSTINIT Forever<Chunked<std::string>> textsStore;
 Chunked<std::string>& texts = textsStore.value;
 BigVector<char> packed;      // every text but the empty one, back to back
 Chunked<std::uint64_t> ends; // text id ends at packed[ends[id]] (ends[0] = 0)
@@ -138,11 +138,11 @@ bool Name::Find(std::string_view text, Name& found) {
 void Name::Prefetch(std::string_view text) {
     // A table that fits in the processor's cache gains nothing from it.
     constexpr std::size_t kCached = std::size_t{1} << 16;
-    if (slots.size() > kCached) __builtin_prefetch(&slots[Home(KeyOf(text)) & Mask()]);
+    if (slots.size() > kCached) Fetch(&slots[Home(KeyOf(text)) & Mask()]);
 }
 
 void PrefetchText(Name name) {
-    if (name.id() < texts.size()) __builtin_prefetch(&texts[name.id()]);
+    if (name.id() < texts.size()) Fetch(&texts[name.id()]);
 }
 
 std::uint32_t Name::Count() {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "kb/name.h"
+#include "kb/plain.h"
 
 #include <cstdint>
 
@@ -28,14 +29,24 @@ void PrefetchRuleName(std::int32_t r);
 // Starts fetching the cache line at p, for a caller's own records. A bare __builtin_prefetch
 // counts as having no effect: a small function that does nothing else is taken for one without
 // effects and its calls are left out. The empty volatile statement after it keeps it.
+// In the plain build (kb/plain.h) this and the two below do nothing, and so every Prefetch*
+// above, which fetch through it. What fetching ahead gains, measured by a build with it off and
+// the arena (kb/hugemem.h) on, paired against the normal one on the 1e6 bases (medians, the
+// 15-core machine): without it a consultation takes 1.12 (chain), 1.13 (fan) and 1.18 (dag)
+// times as long, --check 1.10, 1.00 and 1.08, --how 1.03, 1.16 and 1.35 times; at 1e5,
+// whose tables mostly stay in the processor's caches, it gains little (bench/README.md).
 [[gnu::always_inline]] inline void Fetch(const void* p) {
-    __builtin_prefetch(p);
-    asm volatile("" : : "r"(p));
+    if constexpr (!kPlain) {
+        __builtin_prefetch(p);
+        asm volatile("" : : "r"(p));
+    }
 }
 // The same for a line about to be written.
 [[gnu::always_inline]] inline void FetchToWrite(void* p) {
-    __builtin_prefetch(p, 1);
-    asm volatile("" : : "r"(p));
+    if constexpr (!kPlain) {
+        __builtin_prefetch(p, 1);
+        asm volatile("" : : "r"(p));
+    }
 }
 // The same for a record of a few dozen bytes, which often lies across two lines.
 template <class T> [[gnu::always_inline]] inline void FetchRecord(const T& record) {

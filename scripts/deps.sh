@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project needs, only those that are missing.
+# Installs the Debian packages the project needs, only those that are missing; with package
+# names as arguments, those instead (scripts/check-32bit.sh names its own).
 # Runs "apt-get update" once, and only when something has to be installed.
 set -euo pipefail
 
-PACKAGES=(
+PACKAGES=("$@")
+[ $# -gt 0 ] || PACKAGES=(
   g++ make cmake pkg-config
   libgtest-dev libgmock-dev
   qt6-base-dev qt6-translations-l10n

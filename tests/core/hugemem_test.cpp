@@ -80,7 +80,7 @@ bool KernelOffersHugePages() {
 }
 
 TEST(BigMemory, LargeBlocksAreMarkedForHugePages) {
-    if (!kb::kBigArena) GTEST_SKIP() << "tables on the C++ heap under the sanitizer";
+    if (!kb::kBigArena) GTEST_SKIP() << "tables on the C++ heap in this build";
     if (!KernelOffersHugePages()) GTEST_SKIP() << "no transparent huge pages here";
     const std::size_t bytes = 64 << 20;
     auto* block = static_cast<unsigned char*>(kb::BigAllocate(bytes));
