@@ -61,10 +61,12 @@ class Lookahead {
 
     // Before a composer composes line, the batch ending at last: the record a line shows is
     // fetched kRecordLines lines ahead, the texts it names (which that record tells) kTextLines
-    // ahead. Reads only the record and the tables: composers on several threads share it.
-    void Composing(const HowLine* line, const HowLine* last) const {
-        if (last - line > kRecordLines) FetchLineRecord(line[kRecordLines]);
-        if (last - line > kTextLines) FetchLineTexts(line[kTextLines]);
+    // ahead. Reads only the record and the tables, none of the walk's state above, which lies
+    // on other cache lines than what the composers read (see FastSink).
+    static void Composing(const DerivationRecord& record, const HowLine* line,
+                          const HowLine* last) {
+        if (last - line > kRecordLines) FetchLineRecord(record, line[kRecordLines]);
+        if (last - line > kTextLines) FetchLineTexts(record, line[kTextLines]);
     }
 
   private:
@@ -119,20 +121,20 @@ class Lookahead {
 
     // The composers' distances: the record first, then, once it has come, the texts it names.
     static constexpr std::ptrdiff_t kRecordLines = 16, kTextLines = 8;
-    void FetchLineRecord(const HowLine& line) const {
+    static void FetchLineRecord(const DerivationRecord& record, const HowLine& line) {
         if (line.kind == HowLine::Kind::Contribution)
-            kb::FetchRecord(rec_.ContributionAt(line.n));
+            kb::FetchRecord(record.ContributionAt(line.n));
         else if (line.kind == HowLine::Kind::Failure)
-            kb::FetchRecord(rec_.FailureAt(line.n));
+            kb::FetchRecord(record.FailureAt(line.n));
     }
-    void FetchLineTexts(const HowLine& line) const {
+    static void FetchLineTexts(const DerivationRecord& record, const HowLine& line) {
         using Kind = HowLine::Kind;
         switch (line.kind) {
         case Kind::Contribution:
-            kb::PrefetchRuleName(rec_.ContributionAt(line.n).rule);
+            kb::PrefetchRuleName(record.ContributionAt(line.n).rule);
             break;
         case Kind::Failure: {
-            const DerivationRecord::Failure& f = rec_.FailureAt(line.n);
+            const DerivationRecord::Failure& f = record.FailureAt(line.n);
             kb::PrefetchRuleName(f.rule);
             kb::PrefetchText(f.premObj);
             kb::PrefetchText(f.premValue);
@@ -158,7 +160,7 @@ class NoLookahead {
     explicit NoLookahead(const DerivationRecord&) {}
     void Walking(std::span<const HowTask>) {}
     void Failing(std::int32_t) {}
-    void Composing(const HowLine*, const HowLine*) const {}
+    static void Composing(const DerivationRecord&, const HowLine*, const HowLine*) {}
 };
 
 // The listing fetches ahead except in the plain build: the one place that chooses.
@@ -169,9 +171,9 @@ template <class Lines> class FastSink {
     // write gets the text in pieces of whole lines, in order, on one thread at a time (not
     // necessarily the caller's); the record and the tables must not change until Finish returns.
     FastSink(const DerivationRecord& record, std::function<void(std::string_view text)> write)
-        : record_(record), ahead_(record),
-          pipe_([this](const HowLine* first, const HowLine* last,
-                       std::string& text) { return Compose(first, last, text); },
+        : ahead_(record),
+          pipe_([&record](const HowLine* first, const HowLine* last,
+                          std::string& text) { return Compose(record, first, last, text); },
                 std::move(write)) {}
 
     void Line(const HowLine& line) { pipe_.Add(line); }
@@ -182,18 +184,23 @@ template <class Lines> class FastSink {
     void Finish() { pipe_.Finish(); }
 
   private:
-    std::size_t Compose(const HowLine* first, const HowLine* last, std::string& text) const {
+    // On a composer's thread.
+    static std::size_t Compose(const DerivationRecord& record, const HowLine* first,
+                               const HowLine* last, std::string& text) {
         Lines out(text);
         for (const HowLine* line = first; line != last; ++line) {
-            ahead_.Composing(line, last);
-            ComposeLine(record_, *line, out);
+            ListingLookahead::Composing(record, line, last);
+            ComposeLine(record, *line, out);
         }
         return out.Used();
     }
 
-    const DerivationRecord& record_;
-    ListingLookahead ahead_;
-    LinePipe<HowLine> pipe_; // the last member: its threads stop before the others go
+    ListingLookahead ahead_; // written by the walk at every step
+    // What the composers read (the pipe's compose), on a cache line apart from the look-ahead's
+    // state: sharing one, each step of the walk waited for the line to come back from a
+    // composer's core (the 1e6 chain's --how 11 % slower). The last member: the pipe's threads
+    // stop before the look-ahead goes.
+    alignas(64) LinePipe<HowLine> pipe_;
 };
 
 } // namespace analysis
