@@ -157,12 +157,16 @@ class DerivationRecord final : public kb::SearchListener {
     }
     // The premises of the rule that made a contribution, with the certainties they had then
     // (none for an answer).
-    Slice<Held> Premises(const Contribution& c) const { return {premises_, c.premBegin, c.premEnd}; }
+    Slice<Held> Premises(const Contribution& c) const {
+        return {premises_, c.premBegin, c.premEnd};
+    }
     Failures FailuresFor(kb::Name obj) const {
         const std::int32_t list = failed_.Find(obj.id());
         return {*this, list < 0 ? -1 : failedLists_[static_cast<std::size_t>(list)].first};
     }
-    const Failure& FailureAt(std::int32_t k) const { return failures_[static_cast<std::size_t>(k)]; }
+    const Failure& FailureAt(std::int32_t k) const {
+        return failures_[static_cast<std::size_t>(k)];
+    }
     // The values the failed premise's object held when the rule was given up.
     Slice<Held> HeldAt(const Failure& f) const { return {snapshots_, f.valsBegin, f.valsEnd}; }
 
