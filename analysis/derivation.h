@@ -160,6 +160,7 @@ class DerivationRecord final : public kb::SearchListener {
     Slice<Held> Premises(const Contribution& c) const {
         return {premises_, c.premBegin, c.premEnd};
     }
+    // The failures for obj: each rule about it that was given up (none for a name never seen).
     Failures FailuresFor(kb::Name obj) const {
         const std::int32_t list = failed_.Find(obj.id());
         return {*this, list < 0 ? -1 : failedLists_[static_cast<std::size_t>(list)].first};
