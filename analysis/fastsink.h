@@ -32,7 +32,10 @@ namespace analysis {
 // Fetches ahead of the walk and of the composers what they will read. Over a large base the
 // records a walk reads are scattered, and each one read waits for memory (a dependent read over
 // 256 MB costs 330-580 ns on the machines measured, the same reads overlapped 26-37 ns); so each
-// is asked for some steps before it is read. Leaving any of it out changes no line, only the time.
+// is asked for some steps before it is read. Leaving any of it out changes no line, only the time:
+// without all of it (the pipe's threads kept) the 1e6 fan's --how took 1.14 times as long (user
+// time 1.26), the dag's 1.06 times the user time, the chain's the same (one contribution a value,
+// nothing to fetch along), medians of 9 pairs.
 class Lookahead {
   public:
     explicit Lookahead(const DerivationRecord& record) : rec_(record) {}
