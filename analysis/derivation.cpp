@@ -3,7 +3,6 @@
 #include "analysis/derivation_walk.h"
 
 #include "kb/kb.h"
-#include "kb/prefetch.h"
 #include "kb/text.h"
 
 #include <algorithm>

@@ -1,6 +1,9 @@
 // The derivation recorder: a listener of the search's steps (inference/search_events.h) that
 // keeps, for the last consultation, how each value was reached and why rules did not fire, and
-// hands out from that a plain tree of texts that a console or a window shows as it is.
+// answers in those words: the values the goal held at the end, a value's contributions in the
+// order they were given, a contribution's premises, the failures for an object, the values an
+// object held at a failure. The walks (analysis/derivation_walk.h) read it through those calls
+// alone, and hand out from it a plain tree of texts that a console or a window shows as it is.
 //
 // Recorded for every value asserted: each contribution (the rule that gave it, the certainty of
 // its premises and of its conclusion, or the user's answer), and how the table combined it with
@@ -16,14 +19,10 @@
 // up, 12 bytes an object. The records lie in blocks that never move, so each is written once. A
 // value is found by its object's name in a plain array (four bytes a name, made at the first
 // assertion), then along the object's values: no hashing, and as few steps as the table takes to
-// find the value itself. Walking the tree keeps its own stack and hands each node out as it is
-// reached, so a chain of a million rules is shown without a deep call stack and without holding the
-// tree; each value is described once (a later mention of it says "см. выше"), so cycles end and a
-// value reached from many places does not multiply the tree. The walk fetches the records it reads
-// a few steps ahead, and whoever composes the lines the names they show, since over a large base
-// each of them is a wait for memory. The
-// record reads rule names from the rule table when the tree is walked; it changes no table. It is
-// not installed by itself: whoever wants it calls kb::AddSearchListener.
+// find the value itself. When the search ends, each value's contributions are listed together
+// (a counting pass), so that they are read as a slice. The record reads rule names from the rule
+// table only when the tree is walked; it changes no table. It is not installed by itself: whoever
+// wants it calls kb::AddSearchListener.
 #pragma once
 
 #include "analysis/denseindex.h"
@@ -34,13 +33,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace analysis {
-
-struct HowLine;
 
 // A node of the tree: its text (Windows-1251) and its children in order. Moving is cheap;
 // destroying a deep tree does not recurse.
@@ -77,16 +75,7 @@ class DerivationRecord final : public kb::SearchListener {
     void ConsultationEnded(kb::Name goal, std::int32_t goalObj,
                            const std::vector<std::string>& lines) override;
 
-  private:
-    // The walks and the composition of the tree's lines (analysis/derivation_walk.h).
-    template <class Sink> friend class HowWalker;
-    template <class Sink> friend void WalkHowTo(const DerivationRecord& record, Sink& sink);
-    template <class Sink>
-    friend void WalkWhyNotTo(const DerivationRecord& record, kb::Name obj, Sink& sink, int depth);
-    template <class Out>
-    friend void ComposeLine(const DerivationRecord& record, const HowLine& line, Out& out);
-    friend void FetchLineRecord(const DerivationRecord& record, const HowLine& line);
-    friend void FetchLineTexts(const DerivationRecord& record, const HowLine& line);
+    // ---- What was recorded (valid until the next consultation begins) ----
 
     struct Held { // a value with a certainty
         kb::Name obj, value;
@@ -97,22 +86,101 @@ class DerivationRecord final : public kb::SearchListener {
         std::int32_t ruleCf; // the least certainty of the rule's premises (100 for an answer)
         std::int32_t conCf;  // the conclusion's certainty (100 for an answer)
         std::int32_t before, after;
-        std::int32_t premBegin, premEnd; // the premises used, in premises_
-        std::int32_t value;              // the value it was given to, in valueRecs_
+        std::int32_t premBegin, premEnd; // the premises used (Premises)
+        std::int32_t value;              // the number of the value it was given to
         std::uint8_t given; // the low 8 bits of the certainty given: what the table keeps
         bool held;          // combined with what the value held
     };
+    struct Failure {
+        std::int32_t rule, premise;
+        kb::Name premObj, premValue;
+        std::int32_t valsBegin, valsEnd; // the values premObj held (HeldAt)
+        std::int32_t next;               // the next failure for the same object, or -1
+    };
+
+    // Records begin to end of one of the record's tables, in order.
+    template <class T> class Slice {
+      public:
+        Slice(const kb::Chunked<T>& table, std::int32_t begin, std::int32_t end)
+            : table_(&table), begin_(begin), end_(end) {}
+        std::size_t size() const { return static_cast<std::size_t>(end_ - begin_); }
+        bool empty() const { return begin_ == end_; }
+        const T& operator[](std::size_t i) const {
+            return (*table_)[static_cast<std::size_t>(begin_) + i];
+        }
+
+      private:
+        const kb::Chunked<T>* table_;
+        std::int32_t begin_, end_;
+    };
+
+    // The numbers of the failures for one object, in the order the rules were given up.
+    class Failures {
+      public:
+        class Iterator {
+          public:
+            Iterator(const DerivationRecord& record, std::int32_t k) : record_(&record), k_(k) {}
+            std::int32_t operator*() const { return k_; }
+            Iterator& operator++() {
+                k_ = record_->FailureAt(k_).next;
+                return *this;
+            }
+            bool operator==(const Iterator& other) const { return k_ == other.k_; }
+
+          private:
+            const DerivationRecord* record_;
+            std::int32_t k_;
+        };
+        Failures(const DerivationRecord& record, std::int32_t first)
+            : record_(record), first_(first) {}
+        Iterator begin() const { return {record_, first_}; }
+        Iterator end() const { return {record_, -1}; }
+        bool empty() const { return first_ < 0; }
+
+      private:
+        const DerivationRecord& record_;
+        std::int32_t first_;
+    };
+
+    // The values the goal held when the consultation ended.
+    const std::vector<Held>& GoalValues() const { return goalValues_; }
+    // The number of obj's value (below ValueCount()), or -1 when nothing was asserted of it.
+    std::int32_t FindValue(kb::Name obj, kb::Name value) const;
+    std::size_t ValueCount() const { return valueRecs_.size(); }
+    // The numbers of a value's contributions, in the order they were given (one at least).
+    std::span<const std::int32_t> Contributions(std::int32_t value) const {
+        const Value& v = valueRecs_[static_cast<std::size_t>(value)];
+        return {byValue_.data() + v.begin, static_cast<std::size_t>(v.count)};
+    }
+    const Contribution& ContributionAt(std::int32_t n) const {
+        return contributions_[static_cast<std::size_t>(n)];
+    }
+    // The premises of the rule that made a contribution, with the certainties they had then
+    // (none for an answer).
+    Slice<Held> Premises(const Contribution& c) const {
+        return {premises_, c.premBegin, c.premEnd};
+    }
+    // The failures for obj: each rule about it that was given up (none for a name never seen).
+    Failures FailuresFor(kb::Name obj) const {
+        const std::int32_t list = failed_.Find(obj.id());
+        return {*this, list < 0 ? -1 : failedLists_[static_cast<std::size_t>(list)].first};
+    }
+    const Failure& FailureAt(std::int32_t k) const {
+        return failures_[static_cast<std::size_t>(k)];
+    }
+    // The values the failed premise's object held when the rule was given up.
+    Slice<Held> HeldAt(const Failure& f) const { return {snapshots_, f.valsBegin, f.valsEnd}; }
+
+    // A memory hint for one who calls FindValue for obj a little later: starts fetching where
+    // the record keeps obj's values. It changes nothing.
+    void PrefetchValue(kb::Name obj) const { values_.Prefetch(obj.id()); }
+
+  private:
     struct Value {
         kb::Name value;
         std::int32_t count = 0;    // its contributions
         std::int32_t begin = 0;    // where they are listed in byValue_, once the search ended
         std::int32_t sibling = -1; // the next value of the same object, or -1
-    };
-    struct Failure {
-        std::int32_t rule, premise;
-        kb::Name premObj, premValue;
-        std::int32_t valsBegin, valsEnd; // the values premObj held, in snapshots_
-        std::int32_t next;               // the next failure for the same object, or -1
     };
     struct List {
         std::int32_t first = -1, last = -1;
@@ -123,8 +191,6 @@ class DerivationRecord final : public kb::SearchListener {
 
     void Clear();
     void GroupByValue();
-    // The record of obj's value, in valueRecs_, or -1 when nothing was asserted of it.
-    std::int32_t FindValue(kb::Name obj, kb::Name value) const;
     std::pair<std::int32_t, std::int32_t> ValuesOf(kb::Name obj, std::int32_t objIndex);
 
     bool consulted_ = false;
@@ -158,7 +224,10 @@ class DerivationRecord final : public kb::SearchListener {
 };
 
 // For each value of the last goal, how it was reached; a goal without values gives one node
-// that says so. Nothing when no consultation was recorded.
+// that says so. Nothing when no consultation was recorded. Each value is described once (a later
+// mention of it says "см. выше"), so cycles end and a value reached from many places does not
+// multiply the tree; the walk keeps its own stack and hands each node out as it is reached, so a
+// chain of a million rules is shown without a deep call stack and without holding the tree.
 void WalkHow(const DerivationRecord& record, const HowSink& sink);
 
 // Each rule about obj that was tried and did not fire: its first premise that failed, with the

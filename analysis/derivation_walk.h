@@ -1,14 +1,27 @@
 // The walks over a derivation record and the composition of its tree's lines: the one place that
 // says which lines a derivation shows, in which order, and what each kind of line reads. Not part
-// of the analysis interface: derivation.cpp and report.cpp use it, each with its own output, so
-// that the window's tree (Windows-1251 texts) and the console's listing (UTF-8 straight into its
-// blocks) are the same lines without either converting the other's.
+// of the analysis interface: derivation.cpp (the window's tree, Windows-1251) and report.cpp (the
+// console's listing, UTF-8 straight into its blocks, through analysis/fastsink.h) use it, so that
+// the two are the same lines without either converting the other's. It reads the record through
+// its public calls alone.
+//
+// The how-walk is a preorder walk of each goal value's tree on an explicit stack of what is still
+// to describe (a chain of a million rules does not recurse). A value gives its line, then each of
+// its contributions; a contribution its line, then each of its premises, which are values again.
+// A value is described once: a later mention says "см. выше". A value's contributions are taken
+// one at a time: the task of a slice of them stands for its first and those after it, which come
+// once the first one's premises are described.
 //
 // The walks hand out lines in preorder as HowLine records (each one a child of the last line one
-// level up) to a sink with void Line(const HowLine&); ComposeLine then turns a record into text.
-// The two are apart so that a long listing can be walked on one thread and composed on others.
-// An output Out composes one line at a time from pieces, each of which it turns into its own
-// encoding:
+// level up) to a sink:
+//   void Line(const HowLine& line);               the next line
+//   void Ahead(std::span<const HowTask> todo);    before each step of the how-walk: what is still
+//                                                 to describe, the next last
+//   void AheadOfFailure(std::int32_t k);          before the lines of failure k
+// A sink that does not fetch ahead of the walk (analysis/fastsink.h does) leaves the last two
+// empty. ComposeLine then turns a record into text; the two are apart so that a long listing can
+// be walked on one thread and composed on others. An output Out composes one line at a time from
+// pieces, each of which it turns into its own encoding:
 //   void Begin(int depth);             a line at depth (0 for a root) begins
 //   void Add(kb::BothForms text);      a fixed text
 //   void Add(kb::Name name);           the text of a name
@@ -20,10 +33,10 @@
 
 #include "analysis/derivation.h"
 #include "kb/kb.h"
-#include "kb/prefetch.h"
 #include "kb/text.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace analysis {
@@ -78,9 +91,8 @@ template <class Out> void AddRuleName(Out& out, std::int32_t r) {
     }
 }
 
-// A contribution's line: the rule, its certainties and how the value was combined (c a
-// DerivationRecord::Contribution).
-template <class Out, class C> void AddContribution(Out& out, const C& c) {
+// A contribution's line: the rule, its certainties and how the value was combined.
+template <class Out> void AddContribution(Out& out, const DerivationRecord::Contribution& c) {
     const std::int32_t given = c.given;
     if (c.rule == 0) {
         out.Add("ответ пользователя: "_both);
@@ -103,8 +115,8 @@ template <class Out, class C> void AddContribution(Out& out, const C& c) {
     }
 }
 
-// A failure's line: the rule and its first premise that failed (f a DerivationRecord::Failure).
-template <class Out, class F> void AddFailure(Out& out, const F& f) {
+// A failure's line: the rule and its first premise that failed.
+template <class Out> void AddFailure(Out& out, const DerivationRecord::Failure& f) {
     AddRuleName(out, f.rule);
     out.Add(": не выполнено условие "_both);
     out.AddInt(f.premise);
@@ -137,14 +149,14 @@ void ComposeLine(const DerivationRecord& record, const HowLine& line, Out& out) 
         walk::AddPercent(out, line.n);
         break;
     case Kind::Contribution:
-        walk::AddContribution(out, record.contributions_[static_cast<std::size_t>(line.n)]);
+        walk::AddContribution(out, record.ContributionAt(line.n));
         break;
     case Kind::NoValues:
         out.Add(line.obj);
         out.Add(": значений нет"_both);
         break;
     case Kind::Failure:
-        walk::AddFailure(out, record.failures_[static_cast<std::size_t>(line.n)]);
+        walk::AddFailure(out, record.FailureAt(line.n));
         break;
     case Kind::WhyNotHead:
         out.Add("не сработали правила об объекте «"_both);
@@ -155,209 +167,120 @@ void ComposeLine(const DerivationRecord& record, const HowLine& line, Out& out) 
     out.End();
 }
 
-// Start fetching what a line will read, for one who composes it some lines later: the record it
-// shows, then (a few lines later, when the record has come) the texts it names.
-inline void FetchLineRecord(const DerivationRecord& record, const HowLine& line) {
-    if (line.kind == HowLine::Kind::Contribution)
-        kb::FetchRecord(record.contributions_[static_cast<std::size_t>(line.n)]);
-    else if (line.kind == HowLine::Kind::Failure)
-        kb::FetchRecord(record.failures_[static_cast<std::size_t>(line.n)]);
-}
-inline void FetchLineTexts(const DerivationRecord& record, const HowLine& line) {
-    using Kind = HowLine::Kind;
-    switch (line.kind) {
-    case Kind::Contribution:
-        kb::PrefetchRuleName(record.contributions_[static_cast<std::size_t>(line.n)].rule);
-        break;
-    case Kind::Failure: {
-        const DerivationRecord::Failure& f = record.failures_[static_cast<std::size_t>(line.n)];
-        kb::PrefetchRuleName(f.rule);
-        kb::PrefetchText(f.premObj);
-        kb::PrefetchText(f.premValue);
-        break;
-    }
-    case Kind::HeldBefore:
-        break;
-    default:
-        kb::PrefetchText(line.obj);
-        kb::PrefetchText(line.value);
-    }
-}
+// What the how-walk still has to describe: a value (no contributions), or the contributions of
+// a value from the first of the slice on.
+struct HowTask {
+    int depth;
+    DerivationRecord::Held value;
+    std::span<const std::int32_t> contributions;
+};
 
-// Walks the trees in preorder on an explicit stack of what is still to describe. A value's
-// contributions are taken one at a time: the task of a contribution stands for it and those after
-// it, which come once its premises are described.
-template <class Sink> class HowWalker {
+template <class Sink> class HowWalk {
   public:
-    HowWalker(const DerivationRecord& record, Sink& sink)
-        : rec_(record), sink_(sink), described_(record.valueRecs_.size(), false) {}
+    HowWalk(const DerivationRecord& record, Sink& sink)
+        : rec_(record), sink_(sink), described_(record.ValueCount(), false) {}
 
     void Walk() {
-        if (rec_.goalValues_.empty()) Emit(HowLine::Kind::NoValues, 0, {rec_.goal_, {}, 0});
-        for (const auto& v : rec_.goalValues_)
-            ValueTree(v);
+        if (rec_.GoalValues().empty()) Line(Kind::NoValues, 0, {rec_.Goal(), {}, 0});
+        for (const Held& v : rec_.GoalValues())
+            Tree(v);
     }
 
   private:
+    using Kind = HowLine::Kind;
     using Held = DerivationRecord::Held;
     using Contribution = DerivationRecord::Contribution;
-    struct Task {
-        int depth;
-        Held value;           // a value to describe, when at < 0
-        std::int32_t at, end; // else the contributions listed in byValue_ from at to end
-    };
 
-    void Emit(HowLine::Kind kind, int depth, const Held& v) {
+    void Line(Kind kind, int depth, const Held& v) {
         sink_.Line({kind, depth, v.obj, v.value, v.cf});
     }
-    void Emit(HowLine::Kind kind, int depth, std::int32_t n) {
-        sink_.Line({kind, depth, {}, {}, n});
-    }
+    void Line(Kind kind, int depth, std::int32_t n) { sink_.Line({kind, depth, {}, {}, n}); }
 
-    void ValueTree(const Held& v) {
-        todo_.push_back({0, v, -1, -1});
+    void Tree(const Held& root) {
+        todo_.push_back({0, root, {}});
         while (!todo_.empty()) {
-            if (todo_.size() > kAhead) FetchValue(todo_[todo_.size() - 1 - kAhead]);
-            const Task t = todo_.back();
+            sink_.Ahead(std::span<const HowTask>(todo_));
+            const HowTask t = todo_.back();
             todo_.pop_back();
-            if (t.at < 0)
+            if (t.contributions.empty())
                 DescribeValue(t.depth, t.value);
             else
-                DescribeContribution(t.depth, t.at, t.end);
+                DescribeContribution(t.depth, t.contributions);
         }
     }
 
-    const Contribution& ContributionAt(std::int32_t at) const {
-        return rec_
-            .contributions_[static_cast<std::size_t>(rec_.byValue_[static_cast<std::size_t>(at)])];
-    }
-
-    // Over a large base the records a walk reads are scattered, and each one read waits for
-    // memory; so they are fetched ahead. Where the record keeps the values of a value's object,
-    // for a value a few tasks below the top: the stack holds them already.
-    static constexpr std::size_t kAhead = 12;
-    void FetchValue(const Task& t) const {
-        if (t.at < 0) rec_.values_.Prefetch(t.value.obj.id());
-    }
-    // Along a value's contributions, in three stages, each reading what the one before fetched:
-    // the record kRecord places ahead of the next to describe, the premises of the one kPremises
-    // ahead, where the record keeps their objects' values for the one kValues ahead.
-    static constexpr std::int32_t kRecord = 24, kPremises = 12, kValues = 4;
-    void FetchRecord(std::int32_t at, std::int32_t end) const {
-        if (at < end) kb::FetchRecord(ContributionAt(at));
-    }
-    void FetchPremises(std::int32_t at, std::int32_t end) const {
-        if (at >= end) return;
-        const Contribution& c = ContributionAt(at);
-        if (c.premBegin < c.premEnd) {
-            kb::Fetch(&rec_.premises_[static_cast<std::size_t>(c.premBegin)]);
-            kb::Fetch(&rec_.premises_[static_cast<std::size_t>(c.premEnd - 1)].cf);
-        }
-    }
-    void FetchValues(std::int32_t at, std::int32_t end) const {
-        if (at >= end) return;
-        const Contribution& c = ContributionAt(at);
-        for (std::int32_t p = c.premBegin; p < c.premEnd; ++p)
-            rec_.values_.Prefetch(rec_.premises_[static_cast<std::size_t>(p)].obj.id());
-    }
-    // When at is next to describe and the ones before it were fetched.
-    void FetchAhead(std::int32_t at, std::int32_t end) const {
-        FetchRecord(at + kRecord, end);
-        FetchPremises(at + kPremises, end);
-        FetchValues(at + kValues, end);
-    }
-    // When at is the first of a value's contributions: each stage up to its distance.
-    void FetchFirst(std::int32_t at, std::int32_t end) const {
-        for (std::int32_t k = 0; k <= kRecord; ++k)
-            FetchRecord(at + k, end);
-        for (std::int32_t k = 0; k <= kPremises; ++k)
-            FetchPremises(at + k, end);
-        for (std::int32_t k = 0; k <= kValues; ++k)
-            FetchValues(at + k, end);
-    }
-
+    // The value's line, saying what it is: a fact, told above, the user's answer, or reached by
+    // contributions, listed below it after what it held before the first of them.
     void DescribeValue(int depth, const Held& v) {
-        using Kind = HowLine::Kind;
         const std::int32_t found = rec_.FindValue(v.obj, v.value);
-        if (found < 0) return Emit(Kind::Fact, depth, v);
-        const auto k = static_cast<std::size_t>(found);
-        if (described_[k]) return Emit(Kind::SeeAbove, depth, v);
-        described_[k] = true;
-        const DerivationRecord::Value& rec = rec_.valueRecs_[k];
-        const std::int32_t end = rec.begin + rec.count;
-        FetchFirst(rec.begin, end);
-        const Contribution& first = ContributionAt(rec.begin);
-        if (rec.count == 1 && first.rule == 0 && !first.held) return Emit(Kind::Answer, depth, v);
-        Emit(Kind::Value, depth, v);
-        if (first.held) Emit(Kind::HeldBefore, depth + 1, first.before);
-        todo_.push_back({depth + 1, {}, rec.begin, end});
+        if (found < 0) return Line(Kind::Fact, depth, v);
+        if (described_[static_cast<std::size_t>(found)]) return Line(Kind::SeeAbove, depth, v);
+        described_[static_cast<std::size_t>(found)] = true;
+        const std::span<const std::int32_t> contributions = rec_.Contributions(found);
+        const Contribution& first = rec_.ContributionAt(contributions.front());
+        if (contributions.size() == 1 && first.rule == 0 && !first.held)
+            return Line(Kind::Answer, depth, v);
+        Line(Kind::Value, depth, v);
+        if (first.held) Line(Kind::HeldBefore, depth + 1, first.before);
+        todo_.push_back({depth + 1, {}, contributions});
     }
 
-    void DescribeContribution(int depth, std::int32_t at, std::int32_t end) {
-        if (at + 1 < end) {
-            todo_.push_back({depth, {}, at + 1, end});
-            FetchAhead(at + 1, end);
-        }
-        const std::int32_t index = rec_.byValue_[static_cast<std::size_t>(at)];
-        const Contribution& c = rec_.contributions_[static_cast<std::size_t>(index)];
-        Emit(HowLine::Kind::Contribution, depth, index);
-        for (std::int32_t p = c.premEnd; p-- > c.premBegin;)
-            todo_.push_back({depth + 1, rec_.premises_[static_cast<std::size_t>(p)], -1, -1});
+    // The first contribution's line and its premises below it; the rest after them.
+    void DescribeContribution(int depth, std::span<const std::int32_t> contributions) {
+        if (contributions.size() > 1) todo_.push_back({depth, {}, contributions.subspan(1)});
+        const std::int32_t n = contributions.front();
+        Line(Kind::Contribution, depth, n);
+        const auto premises = rec_.Premises(rec_.ContributionAt(n));
+        for (std::size_t p = premises.size(); p-- > 0;)
+            todo_.push_back({depth + 1, premises[p], {}});
     }
 
     const DerivationRecord& rec_;
     Sink& sink_;
-    std::vector<bool> described_; // by value record
-    std::vector<Task> todo_;
+    std::vector<bool> described_; // by value
+    std::vector<HowTask> todo_;
 };
 
 // For each value of the last goal, how it was reached (WalkHow's lines). Nothing when no
 // consultation was recorded.
 template <class Sink> void WalkHowTo(const DerivationRecord& record, Sink& sink) {
-    if (!record.consulted_) return;
-    HowWalker<Sink>(record, sink).Walk();
+    if (record.Consulted()) HowWalk<Sink>(record, sink).Walk();
 }
 
-// Each rule about obj that was tried and did not fire (WalkWhyNot's lines), the roots at depth.
+// Each rule about obj that was tried and did not fire (WalkWhyNot's lines), the roots at depth:
+// the rule and its premise that failed, then the values that premise's object held.
 template <class Sink>
 void WalkWhyNotTo(const DerivationRecord& record, kb::Name obj, Sink& sink, int depth) {
     using Kind = HowLine::Kind;
-    const std::int32_t found = record.failed_.Find(obj.id());
-    if (found < 0) return;
-    // The values each failure shows lie anywhere: they are fetched for the failure kAhead places
-    // further along the list (the records of the list lie mostly in a row).
-    constexpr int kAhead = 8;
-    const auto fetch = [&](std::int32_t k) {
-        const auto& f = record.failures_[static_cast<std::size_t>(k)];
-        if (f.valsBegin < f.valsEnd)
-            kb::Fetch(&record.snapshots_[static_cast<std::size_t>(f.valsBegin)]);
-    };
-    const std::int32_t first = record.failedLists_[static_cast<std::size_t>(found)].first;
-    std::int32_t ahead = first;
-    for (int step = 0; step < kAhead && ahead >= 0; ++step) {
-        fetch(ahead);
-        ahead = record.failures_[static_cast<std::size_t>(ahead)].next;
-    }
-    for (std::int32_t k = first; k >= 0; k = record.failures_[static_cast<std::size_t>(k)].next) {
-        if (ahead >= 0) {
-            fetch(ahead);
-            ahead = record.failures_[static_cast<std::size_t>(ahead)].next;
-        }
-        const auto& f = record.failures_[static_cast<std::size_t>(k)];
+    for (const std::int32_t k : record.FailuresFor(obj)) {
+        sink.AheadOfFailure(k);
         sink.Line({Kind::Failure, depth, {}, {}, k});
-        if (f.valsBegin == f.valsEnd) sink.Line({Kind::NoValues, depth + 1, f.premObj, {}, 0});
-        for (std::int32_t v = f.valsBegin; v < f.valsEnd; ++v) {
-            const auto& held = record.snapshots_[static_cast<std::size_t>(v)];
-            sink.Line({Kind::Value, depth + 1, held.obj, held.value, held.cf});
-        }
+        const DerivationRecord::Failure& f = record.FailureAt(k);
+        const auto held = record.HeldAt(f);
+        if (held.empty()) sink.Line({Kind::NoValues, depth + 1, f.premObj, {}, 0});
+        for (std::size_t v = 0; v < held.size(); ++v)
+            sink.Line({Kind::Value, depth + 1, held[v].obj, held[v].value, held[v].cf});
     }
 }
 
-// A sink that composes each line as it comes, into out.
+// The console's listing: WalkHowTo's lines, then, when some rule about the goal was given up,
+// "не сработали правила об объекте «GOAL»:" and WalkWhyNotTo's lines one level in. Nothing when
+// no consultation was recorded.
+template <class Sink> void WalkListingTo(const DerivationRecord& record, Sink& sink) {
+    if (!record.Consulted()) return;
+    WalkHowTo(record, sink);
+    if (record.FailuresFor(record.Goal()).empty()) return;
+    sink.Line({HowLine::Kind::WhyNotHead, 0, record.Goal(), {}, 0});
+    WalkWhyNotTo(record, record.Goal(), sink, 1);
+}
+
+// A sink that composes each line as it comes, into out, and fetches nothing ahead.
 template <class Out> class ComposingSink {
   public:
     ComposingSink(const DerivationRecord& record, Out& out) : record_(record), out_(out) {}
     void Line(const HowLine& line) { ComposeLine(record_, line, out_); }
+    void Ahead(std::span<const HowTask>) {}
+    void AheadOfFailure(std::int32_t) {}
 
   private:
     const DerivationRecord& record_;

@@ -7,16 +7,21 @@
 // millions of lines is walked on the producer's thread while its text is composed on others and
 // written on yet another, instead of the three in turn. The threads start when the first batch is
 // full: a listing shorter than a batch is composed and written by Finish on the producer's thread
-// and costs no thread at all; with one processor there are none, and each batch is composed and
-// written on the producer's thread when it is full.
+// and costs no thread at all; with one processor, or in the plain build (kb/plain.h), there are
+// none, and each batch is composed and written on the producer's thread when it is full.
 //
 // compose and write are called on the pipe's threads, each batch's compose on one thread, write
 // on one thread at a time; what they read must not change until Finish returns. Finish waits for
 // the last text to be written and passes on the first exception compose or write threw (after
 // which nothing more is composed or written). A pipe destroyed without Finish (its producer threw)
 // stops its threads and drops what was not written. It knows nothing of what the records are.
+//
+// What it gains: the --how listing of the 1e6 fan (163 MB of text) took 0.145 s on one thread,
+// 0.059-0.065 s walked on one and composed on up to three others (the dag's 0.06-0.07 s ->
+// 0.034-0.055 s; the chain's, 100-byte lines, 0.068 -> 0.059-0.073 s), on a 15-core machine.
 #pragma once
 
+#include "kb/plain.h"
 #include "kb/prefetch.h"
 
 #include <algorithm>
@@ -41,7 +46,8 @@ template <class Record> class LinePipe {
     using Write = std::function<void(std::string_view text)>;
 
     // Composes on as many threads as the processors allow beside the producer and the writer, at
-    // most maxComposers; batchSize records a batch.
+    // most maxComposers; batchSize records a batch. (Batches of 32 768 lines held up to 3 MB of
+    // text each on the 1e6 chain, 40-50 MB more at the peak; 8192 keep it within 4-7 MB.)
     LinePipe(Compose compose, Write write, std::size_t batchSize = 8192, unsigned maxComposers = 3)
         : compose_(std::move(compose)), write_(std::move(write)), batchSize_(batchSize),
           composers_(ComposersFor(maxComposers)),
@@ -56,7 +62,8 @@ template <class Record> class LinePipe {
 
     [[gnu::always_inline]] void Add(const Record& r) {
         // The batch's memory was last read on another thread: it is asked for ahead of the
-        // writes, which would otherwise wait for it record by record.
+        // writes, which would otherwise wait for it record by record (93 % of the samples of the
+        // producer's adding were on that store before).
         kb::FetchToWrite(&next_->records[next_->count + kWriteAhead]);
         next_->records[next_->count] = r;
         if (++next_->count == batchSize_) Submit();
@@ -85,6 +92,7 @@ template <class Record> class LinePipe {
     };
 
     static unsigned ComposersFor(unsigned most) {
+        if constexpr (kb::kPlain) return 0; // the plain build's pipe is synchronous
         const unsigned processors = std::thread::hardware_concurrency();
         return processors <= 1 ? 0 : std::clamp(processors - 1, 1u, std::max(most, 1u));
     }
@@ -200,7 +208,9 @@ template <class Record> class LinePipe {
     static constexpr std::size_t kWriteAhead = 16;
 
     std::mutex mutex_;
-    // Each thread waits on its own: the composers for a batch to compose, the writer for the next
+    // Each thread waits on its own (one condition for all woke every thread at every change,
+    // each wake a system call and an interrupt between cores): the composers for a batch to
+    // compose, the writer for the next
     // batch to be composed, the producer for a batch to be written.
     std::condition_variable toCompose_, toWrite_, freed_;
     std::size_t submitted_ = 0, composing_ = 0, written_ = 0; // batches, counted from the first

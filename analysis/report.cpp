@@ -1,13 +1,12 @@
 #include "analysis/report.h"
 
 #include "analysis/derivation_walk.h"
-#include "analysis/linepipe.h"
+#include "analysis/fastsink.h"
 
 #include "kb/text.h"
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 
 namespace analysis {
 
@@ -98,11 +97,13 @@ class TextCursor {
     char* limit_;
 };
 
-// Composes a tree's lines in UTF-8 at a cursor: the indentation of each line's level, then its
-// pieces, fixed texts as they were written and texts of the base converted as they are written.
+// Composes a tree's lines in UTF-8 into text from its start: the indentation of each line's
+// level, then its pieces, fixed texts as they were written and texts of the base converted as
+// they are written.
 class Utf8Lines {
   public:
-    explicit Utf8Lines(TextCursor& cursor) : cursor_(cursor) {}
+    explicit Utf8Lines(std::string& text) : cursor_(text) {}
+    std::size_t Used() const { return cursor_.Used(); }
 
     void Begin(int depth) {
         const int indented = std::min(depth, kIndentedLevels - 1);
@@ -124,41 +125,7 @@ class Utf8Lines {
     void End() { Add("\n"_both); }
 
   private:
-    TextCursor& cursor_;
-};
-
-// The lines from first to last in UTF-8 at the start of text; returns their end. The records and
-// texts a line reads lie anywhere in a large base: they are fetched a few lines ahead, the
-// records first, then the texts they name.
-std::size_t ComposeUtf8(const DerivationRecord& record, const HowLine* first, const HowLine* last,
-                        std::string& text) {
-    constexpr std::ptrdiff_t kRecordsAhead = 16, kTextsAhead = 8;
-    TextCursor cursor(text);
-    Utf8Lines out(cursor);
-    for (const HowLine* line = first; line != last; ++line) {
-        if (last - line > kRecordsAhead) FetchLineRecord(record, line[kRecordsAhead]);
-        if (last - line > kTextsAhead) FetchLineTexts(record, line[kTextsAhead]);
-        ComposeLine(record, *line, out);
-    }
-    return cursor.Used();
-}
-
-// Hands a walk's lines to the pipe, after a head line if there are any.
-class PipedLines {
-  public:
-    explicit PipedLines(LinePipe<HowLine>& pipe, std::optional<HowLine> head = std::nullopt)
-        : pipe_(pipe), head_(head) {}
-    void Line(const HowLine& line) {
-        if (head_) {
-            pipe_.Add(*head_);
-            head_.reset();
-        }
-        pipe_.Add(line);
-    }
-
-  private:
-    LinePipe<HowLine>& pipe_;
-    std::optional<HowLine> head_;
+    TextCursor cursor_;
 };
 
 } // namespace
@@ -166,19 +133,10 @@ class PipedLines {
 void WriteDerivation(const DerivationRecord& record,
                      const std::function<void(std::string_view text)>& write) {
     if (!record.Consulted()) return;
-    // The listing is walked here and composed and written on the pipe's threads; the record and
-    // the tables are only read until Finish returns.
-    LinePipe<HowLine> pipe(
-        [&record](const HowLine* first, const HowLine* last, std::string& text) {
-            return ComposeUtf8(record, first, last, text);
-        },
-        write);
-    PipedLines how(pipe);
-    WalkHowTo(record, how);
-    // The rules that did not fire one level in, below their head.
-    PipedLines whyNot(pipe, HowLine{HowLine::Kind::WhyNotHead, 0, record.Goal(), {}, 0});
-    WalkWhyNotTo(record, record.Goal(), whyNot, 1);
-    pipe.Finish();
+    // A long listing is composed and written on the sink's threads while it is walked here.
+    FastSink<Utf8Lines> sink(record, write);
+    WalkListingTo(record, sink);
+    sink.Finish();
 }
 
 std::vector<std::string> DerivationLines(const DerivationRecord& record) {

@@ -39,7 +39,10 @@ inline constexpr int kIndentedLevels = 17;
 // rule about the goal was tried and did not fire, "не сработали правила об объекте «GOAL»:" and
 // each such rule one level in. The text is composed straight into one buffer, converted as it
 // goes, and handed to write in pieces of whole lines, each ended by LF, of some tens of
-// kilobytes (a million-node tree is never held). Nothing when no consultation was recorded.
+// kilobytes (a million-node tree is never held). A listing longer than a piece is composed and
+// written on other threads while it is walked (analysis/fastsink.h): write is then called on one
+// of them, one call at a time, and returns before WriteDerivation does. Nothing when no
+// consultation was recorded.
 void WriteDerivation(const DerivationRecord& record,
                      const std::function<void(std::string_view text)>& write);
 // The same lines, gathered, without their line ends.
