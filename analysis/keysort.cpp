@@ -1,5 +1,7 @@
 #include "analysis/keysort.h"
 
+#include "kb/plain.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -37,7 +39,7 @@ std::vector<int> DigitShifts(const kb::BigVector<Keyed>& records) {
 
 void SortByKey(kb::BigVector<Keyed>& records) {
     constexpr std::size_t kFew = 2048; // below this, counting costs more than it saves
-    if (records.size() < kFew) {
+    if (kb::kPlain || records.size() < kFew) {
         std::stable_sort(records.begin(), records.end(),
                          [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
         return;
@@ -62,7 +64,7 @@ void SortByKey(kb::BigVector<Keyed>& records) {
 
 void SortNumbers(kb::BigVector<std::uint32_t>& numbers, kb::BigVector<std::uint32_t>& scratch) {
     constexpr std::size_t kFew = 2048; // below this, counting 2048 digits costs more than it saves
-    if (numbers.size() < kFew) {
+    if (kb::kPlain || numbers.size() < kFew) {
         std::sort(numbers.begin(), numbers.end());
         return;
     }
