@@ -26,17 +26,6 @@ template <class Scope> std::vector<const CheckRow*> RowsOf(Scope CheckRow::*scop
     return rows;
 }
 
-// A question about an object no rule mentions serves nothing: most likely a misspelled name.
-void CheckUnusedQuestion(Checker& c, const ObjectSubject& s) {
-    if (s.used || s.obj.Question.empty()) return;
-    c.Begin(CheckRow{.name = "unused-question", .severity = Severity::Warning});
-    c.AtObject(c.QuestionPlace(s.name), s.name, [n = s.name] {
-        return "вопрос об объекте "_w + Quoted(n.str()) +
-               " не нужен ни одному правилу: объект не встречается в правилах. Проверьте, нет "
-               "ли в имени опечатки."_w;
-    });
-}
-
 void CheckNotes(Checker& c, const SourceMap& sources) {
     for (const ReadNote& note : sources.Notes()) {
         const CheckRow& row = ReadCheckOf(note.kind);
@@ -71,7 +60,6 @@ void CheckTables(Checker& c) {
             c.Begin(*row);
             row->object(c, s);
         }
-        CheckUnusedQuestion(c, s);
     }
 }
 

@@ -314,6 +314,15 @@ void UnusedFact(Checker& c, const ObjectSubject& s) {
     });
 }
 
+void UnusedQuestion(Checker& c, const ObjectSubject& s) {
+    if (s.used || s.obj.Question.empty()) return;
+    c.AtObject(c.QuestionPlace(s.name), s.name, [n = s.name] {
+        return "вопрос об объекте "_w + Quoted(n.str()) +
+               " не нужен ни одному правилу: объект не встречается в правилах. Проверьте, нет "
+               "ли в имени опечатки."_w;
+    });
+}
+
 constexpr Severity W = Severity::Warning, N = Severity::Note;
 
 // In the order their findings come on one line (and without a file, in all).
@@ -337,6 +346,7 @@ constexpr CheckRow kChecks[] = {
     {.name = "question-text", .severity = W, .object = QuestionText},
     {.name = "unused-object-name", .severity = W, .object = UnusedObjectName},
     {.name = "unused-fact", .severity = W, .object = UnusedFact},
+    {.name = "unused-question", .severity = W, .object = UnusedQuestion},
 };
 
 } // namespace
