@@ -36,11 +36,13 @@ void CheckNotes(Checker& c, const SourceMap& sources) {
 
 void CheckTables(Checker& c) {
     const auto ruleRows = RowsOf(&CheckRow::rule);
-    for (std::int32_t r = 1; r <= kb::RuleCount(); ++r)
+    for (std::int32_t r = 1; r <= kb::RuleCount(); ++r) {
+        const RuleSubject s{r, kb::Rules(r)};
         for (const CheckRow* row : ruleRows) {
             c.Begin(*row);
-            row->rule(c, r);
+            row->rule(c, s);
         }
+    }
     for (const CheckRow* row : RowsOf(&CheckRow::base)) {
         c.Begin(*row);
         row->base(c);

@@ -20,6 +20,12 @@
 
 namespace analysis {
 
+// A rule, as the rows of that scope see it.
+struct RuleSubject {
+    std::int32_t r; // its index in the rule table
+    const kb::Rule& rule;
+};
+
 // A name the rules use, as the rows of that scope see it.
 struct NameSubject {
     const NameUse& use;

@@ -25,9 +25,6 @@ std::uint64_t Pair(kb::Name obj, kb::Name value) {
     return static_cast<std::uint64_t>(obj.id()) << 32 | value.id();
 }
 
-enum : std::uint8_t { kConcluded = 1, kObjectConcluded = 2 }; // of a premise pair
-constexpr std::uint8_t kSeen = 1;                             // of a value's TextSigns
-
 template <class T> void SortUnique(std::vector<T>& set) {
     std::sort(set.begin(), set.end());
     set.erase(std::unique(set.begin(), set.end()), set.end());
@@ -79,10 +76,6 @@ CheckIndex::CheckIndex() {
 
 CheckIndex::~CheckIndex() = default;
 
-bool CheckIndex::IsUsed(kb::Name n) const {
-    return n.id() < useOf_.size() && useOf_[n.id()] != 0;
-}
-
 const CheckIndex::Use& CheckIndex::UseOf(kb::Name n) const {
     return uses_[static_cast<std::size_t>(useOf_[n.id()] - 1)];
 }
@@ -91,15 +84,6 @@ std::span<const kb::Name> CheckIndex::ValuesConcluded(kb::Name obj) const {
     const Use& u = UseOf(obj);
     return std::span<const kb::Name>(concludedValues_)
         .subspan(u.valuesFrom, u.valuesTo - u.valuesFrom);
-}
-
-bool CheckIndex::PremiseConcluded(std::int32_t r, std::int32_t j) const {
-    return pairFlags_[static_cast<std::size_t>(premPair_[premStart_[r] + j - 1])] & kConcluded;
-}
-
-bool CheckIndex::PremiseObjectConcluded(std::int32_t r, std::int32_t j) const {
-    return pairFlags_[static_cast<std::size_t>(premPair_[premStart_[r] + j - 1])] &
-           kObjectConcluded;
 }
 
 // ---- the rules ----
@@ -304,13 +288,13 @@ void CheckIndex::FindSameNames() {
     });
 }
 
-std::uint8_t CheckIndex::TextSigns(kb::Name value) const {
+std::uint8_t CheckIndex::FindTextSigns(kb::Name value) const {
     std::uint8_t& f = textSigns_[value.id()];
     if (f == 0) {
         const std::string& v = value.str();
         f = kSeen | (HasBreak(v) ? kBreak : 0) | (Contains(v, " и"_w) ? kAnd : 0) |
-            (v.ends_with(' ') ? kEndBlank : 0) | (Contains(v, ",") ? kComma : 0) |
-            (Contains(v, ".") ? kDot : 0);
+            (v.ends_with(' ') ? kEndBlank : 0) | (Contains(v, ',') ? kComma : 0) |
+            (Contains(v, '.') ? kDot : 0);
     }
     return f & ~kSeen;
 }

@@ -76,7 +76,7 @@ class CheckIndex {
     // before its premises).
     std::size_t NameCount() const { return uses_.size(); }
     const NameUse& NameAt(std::size_t k) const { return uses_[k].use; }
-    bool IsUsed(kb::Name n) const;
+    bool IsUsed(kb::Name n) const { return n.id() < useOf_.size() && useOf_[n.id()] != 0; }
     // The name of object i of the table (1..kb::ObjCount()).
     kb::Name NameOfObject(std::int32_t i) const;
 
@@ -85,10 +85,17 @@ class CheckIndex {
     std::span<const kb::Name> ValuesConcluded(kb::Name obj) const;
     // Whether some rule concludes premise j of rule r as it stands (object and value), and
     // whether some rule concludes its object.
-    bool PremiseConcluded(std::int32_t r, std::int32_t j) const;
-    bool PremiseObjectConcluded(std::int32_t r, std::int32_t j) const;
+    bool PremiseConcluded(std::int32_t r, std::int32_t j) const {
+        return PremiseFlags(r, j) & kConcluded;
+    }
+    bool PremiseObjectConcluded(std::int32_t r, std::int32_t j) const {
+        return PremiseFlags(r, j) & kObjectConcluded;
+    }
     // TextSign bits of a value's text (looked at once per value).
-    std::uint8_t TextSigns(kb::Name value) const;
+    std::uint8_t TextSigns(kb::Name value) const {
+        const std::uint8_t f = textSigns_[value.id()];
+        return f != 0 ? f & ~kSeen : FindTextSigns(value);
+    }
 
     // The first rule before r with r's name, or 0.
     std::int32_t EarlierNamesake(std::int32_t r) const { return sameName_[r]; }
@@ -107,6 +114,12 @@ class CheckIndex {
     bool SurelyConcluded(kb::Name n) const { return sure_[n.id()]; }
 
   private:
+    enum : std::uint8_t { kConcluded = 1, kObjectConcluded = 2 }; // of a premise pair
+    static constexpr std::uint8_t kSeen = 1;                      // of a value's TextSigns
+    std::uint8_t PremiseFlags(std::int32_t r, std::int32_t j) const {
+        return pairFlags_[static_cast<std::size_t>(premPair_[premStart_[r] + j - 1])];
+    }
+    std::uint8_t FindTextSigns(kb::Name value) const;
     struct Use {
         NameUse use;
         std::uint32_t valuesFrom = 0, valuesTo = 0; // in concludedValues_

@@ -19,6 +19,7 @@ namespace analysis {
 class Checker;
 struct ReadNote;
 enum class NoteKind : std::uint8_t;
+struct RuleSubject;
 struct NameSubject;
 struct ObjectSubject;
 
@@ -29,7 +30,7 @@ struct CheckRow {
     NoteKind kind{};
     std::string (*note)(const ReadNote& n) = nullptr;
     // A check of the tables, over one scope's subjects.
-    void (*rule)(Checker& c, std::int32_t r) = nullptr;
+    void (*rule)(Checker& c, const RuleSubject& s) = nullptr;
     void (*base)(Checker& c) = nullptr;
     void (*used)(Checker& c, const NameSubject& s) = nullptr; // a name the rules use
     void (*object)(Checker& c, const ObjectSubject& s) = nullptr;

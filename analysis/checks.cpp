@@ -17,16 +17,18 @@ namespace {
 
 // ---- rules ----
 
-void RuleWithoutConclusions(Checker& c, std::int32_t r) {
-    if (!kb::Rules(r).Cons.empty()) return;
+void RuleWithoutConclusions(Checker& c, const RuleSubject& s) {
+    const std::int32_t r = s.r;
+    if (!s.rule.Cons.empty()) return;
     c.AtRule(r, [&c, r] {
         return c.RuleRef(r) + ": нет заключений, правило ничего не даёт. Допишите заключения "
                               "после «то» или удалите правило."_w;
     });
 }
 
-void RuleWithoutPremises(Checker& c, std::int32_t r) {
-    const kb::Rule& rule = kb::Rules(r);
+void RuleWithoutPremises(Checker& c, const RuleSubject& s) {
+    const std::int32_t r = s.r;
+    const kb::Rule& rule = s.rule;
     if (rule.Cons.empty() || !rule.Prems.empty()) return;
     c.AtRule(r, [&c, r] {
         return c.RuleRef(r) +
@@ -35,9 +37,10 @@ void RuleWithoutPremises(Checker& c, std::int32_t r) {
     });
 }
 
-void RuleNameSign(Checker& c, std::int32_t r) {
-    const std::string& name = kb::Rules(r).Name;
-    if (!Contains(name, ":") && !HasBreak(name)) return;
+void RuleNameSign(Checker& c, const RuleSubject& s) {
+    const std::int32_t r = s.r;
+    const std::string& name = s.rule.Name;
+    if (!Contains(name, ':') && !HasBreak(name)) return;
     c.AtRule(r, [&c, r] {
         return "имя правила "_w + c.RuleRef(r) +
                (HasBreak(kb::Rules(r).Name) ? " содержит перевод строки или знак конца файла"_w
@@ -47,7 +50,8 @@ void RuleNameSign(Checker& c, std::int32_t r) {
     });
 }
 
-void RuleNamesake(Checker& c, std::int32_t r) {
+void RuleNamesake(Checker& c, const RuleSubject& s) {
+    const std::int32_t r = s.r;
     const std::int32_t other = c.Index().EarlierNamesake(r);
     if (other == 0) return;
     c.AtRule(r, [&c, r, other] {
@@ -57,8 +61,9 @@ void RuleNamesake(Checker& c, std::int32_t r) {
     });
 }
 
-void PremiseText(Checker& c, std::int32_t r) {
-    const kb::Rule& rule = kb::Rules(r);
+void PremiseText(Checker& c, const RuleSubject& s) {
+    const std::int32_t r = s.r;
+    const kb::Rule& rule = s.rule;
     for (std::int32_t j = 1; j <= rule.PremCount(); ++j) {
         const kb::Prem& p = rule.Prems[j - 1];
         const std::uint8_t signs = c.Index().TextSigns(p.Value);
@@ -80,8 +85,9 @@ void PremiseText(Checker& c, std::int32_t r) {
 
 // A conclusion's value is cut at its first ","; a "." ends the rule's conclusions unless it
 // stands in the last one.
-void ConclusionText(Checker& c, std::int32_t r) {
-    const kb::Rule& rule = kb::Rules(r);
+void ConclusionText(Checker& c, const RuleSubject& s) {
+    const std::int32_t r = s.r;
+    const kb::Rule& rule = s.rule;
     for (std::int32_t k = 1; k <= rule.ConCount(); ++k) {
         const kb::Con& con = rule.Cons[k - 1];
         const std::uint8_t signs = c.Index().TextSigns(con.Value);
@@ -138,8 +144,9 @@ const kb::Name* Nearest(std::string_view wanted, std::span<const kb::Name> value
 
 // A premise about an object only rules conclude, with a value no rule concludes and no fact
 // gives, never holds.
-void PremiseNeverHolds(Checker& c, std::int32_t r) {
-    const kb::Rule& rule = kb::Rules(r);
+void PremiseNeverHolds(Checker& c, const RuleSubject& s) {
+    const std::int32_t r = s.r;
+    const kb::Rule& rule = s.rule;
     for (std::int32_t j = 1; j <= rule.PremCount(); ++j) {
         if (!c.Index().PremiseObjectConcluded(r, j) || c.Index().PremiseConcluded(r, j)) continue;
         const kb::Prem& p = rule.Prems[j - 1];
@@ -214,7 +221,7 @@ void ObjectNameText(Checker& c, const NameSubject& s) {
     const std::string* why = nullptr;
     if (HasBreak(name))
         why = &" содержит перевод строки или знак конца файла"_w;
-    else if (Contains(name, "="))
+    else if (Contains(name, '='))
         why = &" содержит «=», который отделит имя от значения"_w;
     else if (name.starts_with(' '))
         why = &" начинается с пробела, который пропадёт"_w;
@@ -296,7 +303,7 @@ void QuestionText(Checker& c, const ObjectSubject& s) {
 
 // Facts and questions of objects no rule mentions serve nothing: most likely a misspelled name.
 void UnusedObjectName(Checker& c, const ObjectSubject& s) {
-    if (s.used || (!HasBreak(s.obj.Name) && !Contains(s.obj.Name, "="))) return;
+    if (s.used || (!HasBreak(s.obj.Name) && !Contains(s.obj.Name, '='))) return;
     c.AtObject(Place{}, s.name, [n = s.name] {
         return "имя объекта "_w + Quoted(n.str()) +
                " содержит «=», перевод строки или знак конца файла: после сохранения и "

@@ -22,12 +22,20 @@ inline std::string Quoted(std::string_view text) {
     return shown += "»"_w;
 }
 
+// A line end or the end-of-file byte. A plain loop: find_first_of, which looks each byte up in
+// the set of three, made the checks of rule and object names on the 1e5 chain 48 million
+// instructions instead of 28.
 inline bool HasBreak(std::string_view text) {
-    return text.find_first_of("\r\n\x1A") != std::string_view::npos;
+    for (const char c : text)
+        if (c == '\r' || c == '\n' || c == '\x1A') return true;
+    return false;
 }
 
 inline bool Contains(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
+}
+inline bool Contains(std::string_view text, char c) {
+    return text.find(c) != std::string_view::npos;
 }
 
 // A fact, premise or conclusion as a file line holds it.
