@@ -42,7 +42,8 @@ std::uint64_t HashOf(std::uint64_t seed, const std::vector<T>& set, std::uint32_
 }
 
 // The rules of a group lie anywhere in the indexes: where their premises and conclusions
-// begin is fetched into the cache a few rules ahead, so that the misses overlap.
+// begin is fetched into the cache a few rules ahead, so that the misses overlap. Without it,
+// `kbconsult BASE --check` takes about 3 % longer on the 1e6 fan and dag bases.
 constexpr std::size_t kFetchAhead = 16;
 
 // Whether some rule's sketch (see PremiseBits) in byCons[from..to) is among another's.
@@ -353,7 +354,8 @@ void CheckIndex::FetchSets(std::int32_t r) const {
 // whose premises are among another's are among the other's bits: so a small group in which
 // no rule's bits are among another's holds neither repeats nor included rules, and is passed
 // over without reading its rules' premises (on a large base each rule read is a wait for
-// memory; the sketches travel with the group, sorted with it).
+// memory; the sketches travel with the group, sorted with it). Without them, `kbconsult BASE
+// --check` takes about 8 % longer on the 1e6 dag base (as long on the fan).
 std::uint32_t CheckIndex::PremiseBits(std::int32_t r) const {
     std::uint32_t bits = 0;
     for (std::int32_t j = premStart_[r]; j < premStart_[r + 1]; ++j)

@@ -37,6 +37,8 @@ std::vector<int> DigitShifts(const kb::BigVector<Keyed>& records) {
 
 } // namespace
 
+// With std::stable_sort and std::sort instead (the plain build), the whole of `kbconsult BASE
+// --check` takes about 1.2, 1.7 and 1.5 times as long on the 1e6 chain, fan and dag bases.
 void SortByKey(kb::BigVector<Keyed>& records) {
     constexpr std::size_t kFew = 2048; // below this, counting costs more than it saves
     if (kb::kPlain || records.size() < kFew) {
