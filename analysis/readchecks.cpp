@@ -105,54 +105,32 @@ std::string Utf8(const ReadNote&) {
 }
 
 constexpr Severity W = Severity::Warning, N = Severity::Note;
+using K = NoteKind;
 
+constexpr CheckRow Row(std::string_view name, Severity severity, NoteKind kind,
+                       std::string (*text)(const ReadNote&)) {
+    return {.name = name, .severity = severity, .kind = kind, .note = text};
+}
+
+// clang-format off
 constexpr CheckRow kReadChecks[] = {
-    {.name = "blank-premise", .severity = W, .kind = NoteKind::BlankPremise, .note = BlankPremise},
-    {.name = "premise-without-equals",
-     .severity = W,
-     .kind = NoteKind::PremiseWithoutEquals,
-     .note = PremiseWithoutEquals},
-    {.name = "header-as-conclusion",
-     .severity = W,
-     .kind = NoteKind::HeaderAsConclusion,
-     .note = HeaderAsConclusion},
-    {.name = "then-as-conclusion",
-     .severity = W,
-     .kind = NoteKind::ThenAsConclusion,
-     .note = ThenAsConclusion},
-    {.name = "conclusion-without-equals",
-     .severity = W,
-     .kind = NoteKind::ConclusionWithoutEquals,
-     .note = ConclusionWithoutEquals},
-    {.name = "certainty-defaulted",
-     .severity = N,
-     .kind = NoteKind::CertaintyDefaulted,
-     .note = CertaintyDefaulted},
-    {.name = "conclusion-certainty",
-     .severity = W,
-     .kind = NoteKind::ConclusionCertainty,
-     .note = ConclusionCertainty},
-    {.name = "fact-certainty",
-     .severity = W,
-     .kind = NoteKind::FactCertainty,
-     .note = FactCertainty},
-    {.name = "question-without-equals",
-     .severity = W,
-     .kind = NoteKind::QuestionWithoutEquals,
-     .note = QuestionWithoutEquals},
-    {.name = "line-outside-rule",
-     .severity = W,
-     .kind = NoteKind::OutsideRule,
-     .note = OutsideRule},
-    {.name = "fact-without-equals",
-     .severity = W,
-     .kind = NoteKind::FactWithoutEquals,
-     .note = FactWithoutEquals},
-    {.name = "line-dropped", .severity = W, .kind = NoteKind::Dropped, .note = Dropped},
-    {.name = "cut-short", .severity = W, .kind = NoteKind::CutShort, .note = CutShort},
-    {.name = "utf8-mark", .severity = W, .kind = NoteKind::Utf8Mark, .note = Utf8Mark},
-    {.name = "utf8", .severity = W, .kind = NoteKind::Utf8, .note = Utf8},
+    Row("blank-premise", W, K::BlankPremise, BlankPremise),
+    Row("premise-without-equals", W, K::PremiseWithoutEquals, PremiseWithoutEquals),
+    Row("header-as-conclusion", W, K::HeaderAsConclusion, HeaderAsConclusion),
+    Row("then-as-conclusion", W, K::ThenAsConclusion, ThenAsConclusion),
+    Row("conclusion-without-equals", W, K::ConclusionWithoutEquals, ConclusionWithoutEquals),
+    Row("certainty-defaulted", N, K::CertaintyDefaulted, CertaintyDefaulted),
+    Row("conclusion-certainty", W, K::ConclusionCertainty, ConclusionCertainty),
+    Row("fact-certainty", W, K::FactCertainty, FactCertainty),
+    Row("question-without-equals", W, K::QuestionWithoutEquals, QuestionWithoutEquals),
+    Row("line-outside-rule", W, K::OutsideRule, OutsideRule),
+    Row("fact-without-equals", W, K::FactWithoutEquals, FactWithoutEquals),
+    Row("line-dropped", W, K::Dropped, Dropped),
+    Row("cut-short", W, K::CutShort, CutShort),
+    Row("utf8-mark", W, K::Utf8Mark, Utf8Mark),
+    Row("utf8", W, K::Utf8, Utf8),
 };
+// clang-format on
 
 constexpr bool InKindOrder() {
     for (std::size_t i = 0; i < std::size(kReadChecks); ++i)
