@@ -356,6 +356,18 @@ constexpr CheckRow kChecks[] = {
     {.name = "unused-question", .severity = W, .object = UnusedQuestion},
 };
 
+constexpr int ScopesOf(const CheckRow& row) {
+    return (row.rule != nullptr) + (row.base != nullptr) + (row.used != nullptr) +
+           (row.object != nullptr);
+}
+
+constexpr bool OneScopeEach() {
+    for (const CheckRow& row : kChecks)
+        if (row.note || ScopesOf(row) != 1) return false;
+    return true;
+}
+static_assert(OneScopeEach(), "a row checks one scope");
+
 } // namespace
 
 std::span<const CheckRow> TableChecks() {
