@@ -9,13 +9,10 @@
 // objects tested that nothing concludes or asks; premise values that can never hold; facts about
 // objects the rules conclude, facts and questions no rule uses; the likely goals.
 //
-// Every pass is linear in the size of the base, or nearly: premises and conclusions are grouped
-// by sorting them by their pairs of object and value, and a rule is compared only with the rules
-// that share its conclusions (one with another in a group of a few, through the sorted hashes of
-// their sets in a larger one). A base of a million rules is checked in about the time it takes to
-// load, or one and a half times that when its rules depend on each other in many ways; the
-// checker's arrays, on the tables' huge pages, take from half as much memory as the tables to as
-// much again.
+// The checker is a table (analysis/checkrow.h): the readers' rows (analysis/readchecks.h) and
+// the rows over the tables (analysis/checks.h), each a kind of finding with its severity and its
+// function, walked over one index of the base (analysis/checkindex.h), which keeps every pass
+// linear in the size of the base, or nearly.
 #pragma once
 
 #include "analysis/findings.h"

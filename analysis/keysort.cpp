@@ -1,5 +1,7 @@
 #include "analysis/keysort.h"
 
+#include "kb/plain.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -35,9 +37,11 @@ std::vector<int> DigitShifts(const kb::BigVector<Keyed>& records) {
 
 } // namespace
 
+// With std::stable_sort and std::sort instead (the plain build), the whole of `kbconsult BASE
+// --check` takes about 1.2, 1.7 and 1.5 times as long on the 1e6 chain, fan and dag bases.
 void SortByKey(kb::BigVector<Keyed>& records) {
     constexpr std::size_t kFew = 2048; // below this, counting costs more than it saves
-    if (records.size() < kFew) {
+    if (kb::kPlain || records.size() < kFew) {
         std::stable_sort(records.begin(), records.end(),
                          [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
         return;
@@ -62,7 +66,7 @@ void SortByKey(kb::BigVector<Keyed>& records) {
 
 void SortNumbers(kb::BigVector<std::uint32_t>& numbers, kb::BigVector<std::uint32_t>& scratch) {
     constexpr std::size_t kFew = 2048; // below this, counting 2048 digits costs more than it saves
-    if (numbers.size() < kFew) {
+    if (kb::kPlain || numbers.size() < kFew) {
         std::sort(numbers.begin(), numbers.end());
         return;
     }

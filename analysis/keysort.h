@@ -17,11 +17,14 @@ struct Keyed {
     std::uint32_t owner; // and what that belongs to (e.g. the rule of a premise)
 };
 
-// A radix sort: one pass per 11 bits of the keys, over the bits that differ between keys.
+// A radix sort (least significant digit first, each pass a stable counting sort): one pass per 11
+// bits of the keys, over the bits that differ between keys. The plain build (kb/plain.h), and
+// a list of a few records, use std::stable_sort, which gives the same order.
 void SortByKey(kb::BigVector<Keyed>& records);
 
 // Plain numbers in ascending order, by a radix sort of 11 bits a pass (as many passes as the
-// largest number needs); scratch is working space, kept by the caller that sorts again and again.
+// largest number needs; std::sort in the plain build); scratch is working space, kept by the
+// caller that sorts again and again.
 void SortNumbers(kb::BigVector<std::uint32_t>& numbers, kb::BigVector<std::uint32_t>& scratch);
 
 // For records sorted by key: calls same(item, first) for every record whose key an earlier record

@@ -15,25 +15,8 @@ std::uint64_t Key(kb::Name obj, kb::Name value) {
     return static_cast<std::uint64_t>(obj.id()) << 32 | value.id();
 }
 
-std::string Quoted(std::string_view text) {
-    return "«"_w + std::string(text) + "»"_w;
-}
-
 bool Blank(std::string_view text) {
     return text.find_first_not_of(' ') == std::string_view::npos;
-}
-
-// The value a fact gets from a certainty cf: its low 8 bits.
-std::int32_t HeldCertainty(std::int32_t cf) {
-    return static_cast<std::uint8_t>(cf);
-}
-
-std::string CertaintyOutOfRange(std::int32_t cf, bool conclusion) {
-    const std::int32_t held = HeldCertainty(conclusion ? kb::Mul32(cf, 100) / 100 : cf);
-    return "уверенность "_w + kb::IntToStr(cf) + " вне пределов 0..100: в факт попадёт "_w +
-           kb::IntToStr(held) +
-           (conclusion ? " (при полной уверенности посылок)"_w : std::string()) +
-           ". Укажите уверенность от 0 до 100."_w;
 }
 
 } // namespace
@@ -42,17 +25,20 @@ void SourceMap::BeginFile(const std::string& path, kb::FileKind kind) {
     files_.push_back(path);
     kind_ = kind;
     encoding_ = {};
-    lastEncoding_ = -1;
-    fileFindings_ = findings_.size();
+    lastEncoding_.reset();
+    fileNotes_ = notes_.size();
 }
 
-void SourceMap::Add(Severity severity, std::int32_t line, std::string text) {
-    Finding f;
-    f.severity = severity;
-    f.file = files_.back();
-    f.line = line;
-    f.text = std::move(text);
-    findings_.push_back(std::move(f));
+void SourceMap::Note(NoteKind kind, std::int32_t line, std::string_view text, std::int32_t cf) {
+    notes_.push_back(
+        {kind, static_cast<std::int32_t>(files_.size()) - 1, line, cf, std::string(text)});
+}
+
+const std::vector<Finding>& SourceMap::ReadFindings() const {
+    readFindings_.clear();
+    for (const ReadNote& n : notes_)
+        readFindings_.push_back(ReadFinding(n, files_[n.file]));
+    return readFindings_;
 }
 
 // A file written in UTF-8 shows, read byte by byte, two-byte sequences of Cyrillic letters and
@@ -78,28 +64,19 @@ void SourceMap::Line(std::int32_t line, std::string_view raw) {
 }
 
 void SourceMap::CheckEncoding() {
-    if (encoding_.bom) {
-        Add(Severity::Warning, 1,
-            "файл начинается меткой UTF-8 (BOM) и записан, видимо, в UTF-8, а читается как "
-            "Windows-1251: первая строка прочтётся с лишними знаками в начале (в файле правил "
-            "пропадёт первое правило), а русские буквы будут искажены. Сохраните файл в "
-            "кодировке Windows-1251."_w);
-    } else if (encoding_.cyrillic > 0 && !encoding_.invalid) {
-        Add(Severity::Warning, encoding_.cyrillic,
-            "файл записан в кодировке UTF-8, а читается как Windows-1251: каждая русская буква "
-            "прочтётся как два других знака, и имена не совпадут с теми, что вводит "
-            "пользователь. Сохраните файл в кодировке Windows-1251."_w);
-    } else {
+    if (encoding_.bom)
+        Note(NoteKind::Utf8Mark, 1);
+    else if (encoding_.cyrillic > 0 && !encoding_.invalid)
+        Note(NoteKind::Utf8, encoding_.cyrillic);
+    else
         return;
-    }
-    // What else was found in the file follows from reading it in the wrong encoding.
-    findings_.erase(findings_.begin() + static_cast<std::ptrdiff_t>(fileFindings_),
-                    findings_.end() - 1);
-    lastEncoding_ = static_cast<std::int64_t>(findings_.size()) - 1;
+    // What else was noted in the file follows from reading it in the wrong encoding.
+    notes_.erase(notes_.begin() + static_cast<std::ptrdiff_t>(fileNotes_), notes_.end() - 1);
+    lastEncoding_ = ReadFinding(notes_.back(), files_.back());
 }
 
 const Finding* SourceMap::LastFileEncoding() const {
-    return lastEncoding_ < 0 ? nullptr : &findings_[static_cast<std::size_t>(lastEncoding_)];
+    return lastEncoding_ ? &*lastEncoding_ : nullptr;
 }
 
 void SourceMap::EndFile() {
@@ -116,75 +93,44 @@ void SourceMap::Event(const kb::ReadEvent& e) {
         break;
     case Kind::Premise:
         if (e.noEquals)
-            Add(Severity::Warning, e.line,
-                Blank(e.text) ? "пустая строка среди посылок прочитана как посылка, которая "
-                                "никогда не выполнится, и правило не сработает. Уберите "
-                                "пустую строку."_w
-                              : "в посылке "_w + Quoted(e.text) +
-                                    " нет «=»: она никогда не выполнится, и правило не "
-                                    "сработает. Запишите посылку как «объект=значение»."_w);
+            Note(Blank(e.text) ? NoteKind::BlankPremise : NoteKind::PremiseWithoutEquals, e.line,
+                 e.text);
         break;
     case Kind::Conclusion:
         if (e.item == 1 && static_cast<std::size_t>(e.rule) <= rules_.size())
             rules_[e.rule - 1].firstConclusion = e.line;
         if (e.noEquals && e.text.starts_with("правило"_w))
-            Add(Severity::Warning, e.line,
-                "заголовок "_w + Quoted(e.text) +
-                    " прочитан как заключение предыдущего правила, потому что последнее "
-                    "заключение того правила не кончается точкой. Поставьте «.» в конце "
-                    "последнего заключения."_w);
+            Note(NoteKind::HeaderAsConclusion, e.line, e.text);
         else if (e.noEquals && e.text == "то"_w)
-            Add(Severity::Warning, e.line,
-                "строка «то» прочитана как заключение: строка перед ней стоит сразу после "
-                "последней посылки и потому не читается. Уберите лишнюю строку перед «то»."_w);
+            Note(NoteKind::ThenAsConclusion, e.line);
         else if (e.noEquals)
-            Add(Severity::Warning, e.line,
-                "в заключении "_w + Quoted(e.text) +
-                    " нет «=»: оно даст значение объекту с пустым именем. Запишите заключение "
-                    "как «объект=значение,кд=уверенность»."_w);
+            Note(NoteKind::ConclusionWithoutEquals, e.line, e.text);
         else if (e.noCertainty)
-            Add(Severity::Note, e.line,
-                "у заключения "_w + Quoted(e.text) + " не указана уверенность: берётся 100."_w);
-        if (e.cf < 0 || e.cf > 100) Add(Severity::Warning, e.line, CertaintyOutOfRange(e.cf, true));
+            Note(NoteKind::CertaintyDefaulted, e.line, e.text);
+        if (e.cf < 0 || e.cf > 100) Note(NoteKind::ConclusionCertainty, e.line, {}, e.cf);
         break;
     case Kind::Fact:
         facts_.TryEmplace(Key(e.obj, e.value), Place{file, e.line});
-        if (e.cf < 0 || e.cf > 100)
-            Add(Severity::Warning, e.line, CertaintyOutOfRange(e.cf, false));
+        if (e.cf < 0 || e.cf > 100) Note(NoteKind::FactCertainty, e.line, {}, e.cf);
         break;
     case Kind::Question:
         questions_[e.obj.id()] = Place{file, e.line};
-        if (e.noEquals)
-            Add(Severity::Warning, e.line,
-                "в строке вопроса нет «=»: вопрос достанется объекту с пустым именем. "
-                "Запишите «объект=текст вопроса»."_w);
+        if (e.noEquals) Note(NoteKind::QuestionWithoutEquals, e.line);
         break;
     case Kind::Skipped:
         if (Blank(e.text)) break;
-        Add(Severity::Warning, e.line,
-            kind_ == kb::FileKind::Rules
-                ? "строка "_w + Quoted(e.text) +
-                      " стоит вне правила и пропускается. Правило начинается строкой "
-                      "«правило<имя>:если»."_w
-                : "строка "_w + Quoted(e.text) +
-                      " без «=» пропускается. Факт записывается как "
-                      "«объект=значение,кд=уверенность»."_w);
+        Note(kind_ == kb::FileKind::Rules ? NoteKind::OutsideRule : NoteKind::FactWithoutEquals,
+             e.line, e.text);
         break;
     case Kind::Dropped: {
         std::string trimmed(e.text);
         kb::TrimSpaces(trimmed);
         if (trimmed == "то"_w || trimmed.empty()) break; // as written, or harmless
-        Add(Severity::Warning, e.line,
-            "строка "_w + Quoted(e.text) +
-                " не читается: посылка перед ней не кончается на « и», поэтому считается "
-                "последней, а строка после последней посылки пропускается (там ожидается "
-                "«то»). Допишите « и» в конец предыдущей посылки или поставьте «то»."_w);
+        Note(NoteKind::Dropped, e.line, e.text);
         break;
     }
     case Kind::CutShort:
-        Add(Severity::Warning, e.line,
-            "файл кончился посреди правила: у последнего правила нет «то», заключений или "
-            "точки в конце последнего заключения. Допишите правило."_w);
+        Note(NoteKind::CutShort, e.line);
         break;
     }
 }

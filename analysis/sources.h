@@ -1,9 +1,7 @@
 // Where the knowledge base came from: the observer of the readers (files/readobserver.h) that
-// keeps, for every rule, fact and question read, its file and line, and turns what the readers
-// passed over or took with a default into findings with file and line (a line dropped after a
-// last premise, a line skipped between rules, a premise or conclusion without "=", a conclusion
-// without a certainty, a certainty outside 0..100, a rule cut short by the end of the file, a
-// file in UTF-8 read as Windows-1251).
+// keeps, for every rule, fact and question read, its file and line, and notes with file and line
+// what the readers passed over or took with a default (the kinds of note and the findings they
+// become are the readers' rows of the checker's table, analysis/readchecks.h).
 //
 // It keeps little per rule (a file number and two line numbers), so a base of a million rules
 // costs a few megabytes. Places refer to rule indexes as they were when the rules were read: a
@@ -13,10 +11,12 @@
 
 #include "analysis/findings.h"
 #include "analysis/pairmap.h"
+#include "analysis/readchecks.h"
 #include "files/readobserver.h"
 #include "kb/chunked.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -53,8 +53,9 @@ class SourceMap : public kb::ReadObserver {
     void FactDropped(kb::Name obj, kb::Name value);
     void FactsCleared();
     Place Question(kb::Name obj) const; // the last line that set it
-    // The findings made while reading, in the order of reading.
-    const std::vector<Finding>& ReadFindings() const { return findings_; }
+    // What the readers noted, in the order of reading, and the findings those notes make.
+    const std::vector<ReadNote>& Notes() const { return notes_; }
+    const std::vector<Finding>& ReadFindings() const;
     // The finding about the encoding of the file read last, or null when it looks right.
     const Finding* LastFileEncoding() const;
 
@@ -72,7 +73,7 @@ class SourceMap : public kb::ReadObserver {
         bool invalid = false;      // some byte above 7F is not part of a valid UTF-8 sequence
         std::int32_t cyrillic = 0; // the first line holding a UTF-8 Cyrillic letter
     };
-    void Add(Severity severity, std::int32_t line, std::string text);
+    void Note(NoteKind kind, std::int32_t line, std::string_view text = {}, std::int32_t cf = 0);
     void CheckEncoding();
     Detail detail_;
     std::vector<std::string> files_;
@@ -81,10 +82,11 @@ class SourceMap : public kb::ReadObserver {
     kb::Chunked<RuleLines> rules_;
     PairMap<Place> facts_; // by (object, value)
     std::unordered_map<std::uint32_t, Place> questions_;
-    std::vector<Finding> findings_;
+    std::vector<ReadNote> notes_;
+    mutable std::vector<Finding> readFindings_; // made from notes_ when asked
     Encoding encoding_;
-    std::size_t fileFindings_ = 0;   // where the findings of the file being read begin
-    std::int64_t lastEncoding_ = -1; // index into findings_
+    std::size_t fileNotes_ = 0;           // where the notes of the file being read begin
+    std::optional<Finding> lastEncoding_; // about the file read last
 };
 
 } // namespace analysis

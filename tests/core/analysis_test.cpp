@@ -16,6 +16,7 @@
 #include "files/rulesfile.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <numeric>
 #include <random>
@@ -419,6 +420,81 @@ TEST_F(Analysis, WideBaseSurelyConcludesItsLayers) {
     for (const Finding& f : Containing(analysis::CheckBase(nullptr), "вопроса для него нет"))
         warned.insert(f.object);
     EXPECT_EQ(warned, (std::set<std::string>{"t", "u"}));
+}
+
+// The rows about texts a save and a load would change, whose subjects no file can hold (only the
+// rule editor and the question editor make them): each case a base made by hand and the exact
+// texts of those findings, in order. Files, the readers and the other rows have their golden
+// cases in tests/checks.
+TEST_F(Analysis, TextsASaveWouldChangeAreNamedExactly) {
+    struct Case {
+        const char* row;
+        std::function<void()> make;
+        std::vector<std::string> texts; // UTF-8
+    };
+    const std::string save = ": после сохранения и загрузки ";
+    const std::vector<Case> cases = {
+        {"rule-name-sign",
+         [] {
+             AddRule("1:2", {{"а", "б"}}, {{"в", "г", 50}});
+             AddRule("3\r4", {{"а", "б"}}, {{"в", "д", 50}});
+         },
+         {"имя правила «правило1:2» содержит «:»" + save +
+              "имя прочтётся иначе. Уберите этот знак из имени.",
+          "имя правила «правило3¶4» содержит перевод строки или знак конца файла" + save +
+              "имя прочтётся иначе. Уберите этот знак из имени."}},
+        {"premise-text",
+         [] {
+             AddRule("1", {{"а", "б и в"}, {"д", "е\x1A"}, {"ж", "з "}}, {{"в", "г", 50}});
+         },
+         {"значение посылки «а=б и в» содержит « и», на котором посылка оборвётся" + save +
+              "посылка прочтётся иначе. Исправьте значение.",
+          "значение посылки «д=е¶» содержит перевод строки или знак конца файла" + save +
+              "посылка прочтётся иначе. Исправьте значение.",
+          "значение посылки «ж=з » кончается пробелом, который пропадёт" + save +
+              "посылка прочтётся иначе. Исправьте значение."}},
+        {"conclusion-text",
+         [] {
+             AddRule("1", {{"а", "б"}}, {{"в", "г.д", 50}, {"е", "ж,з", 50}, {"и", "к.", 50}});
+         },
+         {"значение заключения «в=г.д» содержит «.», а заключение не последнее" + save +
+              "заключение прочтётся иначе. Уберите этот знак из значения.",
+          "значение заключения «е=ж,з» содержит «,»" + save +
+              "заключение прочтётся иначе. Уберите этот знак из значения."}},
+        {"object-name-text",
+         [] {
+             AddRule("1", {{"толщина", "б"}, {" а", "б"}}, {{"в=г", "д", 50}});
+         },
+         {"имя объекта «в=г» содержит «=», который отделит имя от значения" + save +
+              "правила прочтутся иначе. Переименуйте объект.",
+          "имя объекта «толщина» начинается с «то», и строка посылки будет принята за «то»" + save +
+              "правила прочтутся иначе. Переименуйте объект.",
+          "имя объекта « а» начинается с пробела, который пропадёт" + save +
+              "правила прочтутся иначе. Переименуйте объект."}},
+        {"question-text",
+         [] {
+             AddRule("1", {{"а", "б"}}, {{"в", "г", 50}});
+             SetQuestion(Name(W("а")), W("Что\r\nэто?"));
+         },
+         {"вопрос об объекте «а» содержит перевод строки или знак конца файла: сохранённый файл "
+          "вопросов прочтётся иначе. Исправьте вопрос."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        kbtest::ResetKnowledgeBase();
+        c.make();
+        RegisterPremiseValues();
+        std::vector<std::string> texts;
+        for (const Finding& f : analysis::CheckBase(nullptr))
+            if (f.text.find(W("сохран")) != std::string::npos) {
+                EXPECT_EQ(f.severity, Severity::Warning);
+                texts.push_back(f.text);
+            }
+        std::vector<std::string> want;
+        for (const std::string& t : c.texts)
+            want.push_back(W(t));
+        EXPECT_EQ(texts, want);
+    }
 }
 
 // Needs: in the order the search reaches the objects, each once; those with rules marked;
