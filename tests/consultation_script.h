@@ -1,9 +1,9 @@
 // Shared by the consultation's core tests and its fuzz target: what a consultation leaves behind
-// (its result, the explanation log, the --how listing, every event a listener heard, the object
-// table), a consultation driven by a script of answers, "I don't know", back and why steps, and
-// the invariant: such a consultation ends exactly as the same consultation answered straight
-// through with its final answers. A failed property is handed to the caller's Expect with a few
-// words saying which; no test framework is assumed.
+// (its result, the explanation log, the --how listing or its trees, every event a listener heard,
+// the object table), a consultation driven by a script of answers, "I don't know", back and why
+// steps, and the invariant: such a consultation ends exactly as the same consultation answered
+// straight through with its final answers. A failed property is handed to the caller's Expect with
+// a few words saying which; no test framework is assumed.
 #pragma once
 
 #include "analysis/derivation.h"
@@ -116,9 +116,36 @@ struct Outcome {
     bool operator==(const Outcome&) const = default;
 };
 
-inline Outcome OutcomeNow(const Listening& listening, const std::vector<std::string>& result) {
-    return {result, kb::ExplanationLog().Lines(), analysis::DerivationLines(listening.record),
-            listening.trace.lines, ObjectTable()};
+// How a listing of the derivation record is made: analysis::DerivationLines (the --how
+// listing), or HowTreeLines.
+using HowListing = std::vector<std::string> (*)(const analysis::DerivationRecord& record);
+
+// The trees the --how listing shows (the goal's values, then the rules about it that did not
+// fire), each node a line after its depth: what DerivationLines says, without the cost of
+// setting up its writer, for a caller that lists millions of small records.
+inline std::vector<std::string> HowTreeLines(const analysis::DerivationRecord& record) {
+    std::vector<std::string> lines;
+    if (!record.Consulted()) return lines;
+    std::vector<analysis::HowNode> roots = analysis::BuildHow(record);
+    for (analysis::HowNode& n : analysis::BuildWhyNot(record, record.Goal()))
+        roots.push_back(std::move(n));
+    std::vector<std::pair<const analysis::HowNode*, int>> stack;
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it)
+        stack.emplace_back(&*it, 0);
+    while (!stack.empty()) {
+        const auto [node, depth] = stack.back();
+        stack.pop_back();
+        lines.push_back(std::to_string(depth) + " " + node->text);
+        for (auto it = node->children.rbegin(); it != node->children.rend(); ++it)
+            stack.emplace_back(&*it, depth + 1);
+    }
+    return lines;
+}
+
+inline Outcome OutcomeNow(const Listening& listening, const std::vector<std::string>& result,
+                          HowListing how = analysis::DerivationLines) {
+    return {result, kb::ExplanationLog().Lines(), how(listening.record), listening.trace.lines,
+            ObjectTable()};
 }
 
 // Gives a consultation one answer as it was given.
@@ -240,7 +267,7 @@ inline std::vector<std::string> AnswerStraight(const std::string& goal,
 // with those texts (the same, but that no UserDidNotKnow is told).
 inline void CheckStepsInvariant(const std::function<void()>& load, const std::string& goal,
                                 const std::function<unsigned()>& pick, std::size_t maxSteps,
-                                const Expect& expect) {
+                                const Expect& expect, HowListing how = analysis::DerivationLines) {
     ResetKnowledgeBase();
     load();
     Stepped run;
@@ -248,14 +275,14 @@ inline void CheckStepsInvariant(const std::function<void()>& load, const std::st
     {
         Listening listening;
         run = DriveWithSteps(goal, pick, maxSteps, expect);
-        stepped = OutcomeNow(listening, run.result);
+        stepped = OutcomeNow(listening, run.result, how);
     }
     ResetKnowledgeBase();
     load();
     {
         Listening listening;
         const std::vector<std::string> result = AnswerStraight(goal, run.answers, expect);
-        expect(OutcomeNow(listening, result) == stepped, "stepped and straight end the same");
+        expect(OutcomeNow(listening, result, how) == stepped, "stepped and straight end the same");
     }
     ResetKnowledgeBase();
     load();
@@ -265,7 +292,7 @@ inline void CheckStepsInvariant(const std::function<void()>& load, const std::st
         kb::SetAskValue([&](const kb::Question&) {
             return k < run.answers.size() ? run.answers[k++].text : std::string();
         });
-        const Outcome consulted = OutcomeNow(listening, kb::Consult(goal).Lines);
+        const Outcome consulted = OutcomeNow(listening, kb::Consult(goal).Lines, how);
         std::erase_if(stepped.events,
                       [](const std::string& e) { return e.starts_with("did not know"); });
         expect(k == run.answers.size() && consulted == stepped, "Consult ends the same");
