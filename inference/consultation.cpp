@@ -61,11 +61,11 @@ std::vector<std::string> WhyLines(const Why& why) {
 }
 
 Consultation::Consultation(std::string goal, GoingBack back) {
-    RegisterPremiseValues();
     if (journalOwner) { // one consultation at a time may go back
         KeepJournal(false);
         journalOwner = nullptr;
     }
+    RegisterPremiseValues();
     if (goal.empty()) return;
     result_.GoalGiven = true;
     goal_ = Name(goal);
