@@ -319,11 +319,6 @@ bool DeleteFact(std::string_view name, std::int32_t k) {
     return true;
 }
 
-void SetKnown(std::int32_t i) {
-    Note(Change::Kind::MarkedKnown, i);
-    Object(i).Known = true;
-}
-
 void KeepJournal(bool on) {
     journal.clear();
     journalKept = on;
@@ -338,6 +333,11 @@ void RewindObjects(std::size_t mark) {
         Undo(journal.back());
         journal.pop_back();
     }
+}
+
+void SetKnown(std::int32_t i) {
+    Note(Change::Kind::MarkedKnown, i);
+    Object(i).Known = true;
 }
 
 void PrefetchName(Name name) {
