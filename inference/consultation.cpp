@@ -138,7 +138,7 @@ std::vector<GivenAnswer> Consultation::Answers() const {
 }
 
 bool Consultation::KeepsJournal() const {
-    return journalOwner == this;
+    return journalOwner == this && JournalKept();
 }
 
 // The consultation's opening: told, and the goal's search begun.

@@ -12,14 +12,15 @@
 // search is deterministic, so everything then stands exactly as when that question was first
 // asked, and answering straight through with the final answers gives the same results, log and
 // events. Replaying costs a search of the consultation so far at each step back; the journal
-// costs a record per change, which is why only a consultation begun with GoingBack::Allowed
-// keeps one (kb::Consult does not). One consultation at a time may go back: beginning another
-// one ends the earlier one's journal (it can then no longer go back).
+// costs a record per change, so only a consultation begun with GoingBack::Allowed keeps one
+// (kb::Consult does not). One consultation at a time may go back: beginning another one ends the
+// earlier one's journal (it can then no longer go back).
 //
 // A consultation abandoned at a question (destroyed before it is done) leaves the tables as a
 // straight consultation stopped at that question would: the object asked about is settled
 // (known, without the answer), and nothing is told after UserAsked. While it is paused the
-// tables must not be changed by anything else.
+// tables should be changed by nothing else: clearing or deleting facts then takes away going
+// back (kb::KeepJournal); a fact added is undone by the next Back.
 #pragma once
 
 #include "inference/engine.h"
@@ -80,6 +81,8 @@ inline const std::string& kNoEarlierQuestion =
 
 class Consultation {
   public:
+    // Allowed: the object table keeps a journal while this consultation lives, so that Back
+    // can rewind it (a record per change: 1-12 % more time on the 1e6 bases, bench/README.md).
     enum class GoingBack { Never, Allowed };
 
     // Begins the consultation of goal (the admissible values registered first, as Consult

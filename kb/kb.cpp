@@ -97,6 +97,13 @@ struct Change {
 bool journalKept = false;
 Chunked<Change> journal;
 
+// An operation the journal does not note (clearing, deleting) ends it: rewinding over it could
+// not restore the table.
+void StopJournal() {
+    journal.clear();
+    journalKept = false;
+}
+
 inline void Note(Change::Kind kind, std::int32_t i, std::int32_t cf = 0, std::int32_t val = 0) {
     if (journalKept) [[unlikely]]
         journal.push_back(Change{kind, kind != Change::Kind::Created && Object(i).Known, i,
@@ -108,7 +115,7 @@ void Undo(const Change& c) {
     case Change::Kind::Created:
         objs.pop_back();
         cfSums.pop_back();
-        nameRecs[static_cast<std::uint32_t>(c.cf)].obj = 0;
+        nameRecs[static_cast<std::uint32_t>(c.cf)] = NameRec{};
         return;
     case Change::Kind::Added: {
         Obj& o = Object(c.obj);
@@ -279,6 +286,7 @@ void SetQuestion(Name name, std::string text) {
 }
 
 void ClearObjects() {
+    StopJournal();
     objs.clear();
     cfSums.clear();
     nameRecs.clear();
@@ -287,6 +295,7 @@ void ClearObjects() {
 }
 
 void ClearFacts() {
+    StopJournal();
     for (std::size_t i = 0; i < objs.size(); ++i) {
         objs[i].Known = false;
         objs[i].Vals = {};
@@ -302,6 +311,7 @@ std::int32_t FreeCertainty(std::string_view name) {
 bool ClearObjFacts(std::string_view name) {
     const std::int32_t i = FindObj(name);
     if (i < 1) return false;
+    StopJournal();
     Object(i).Known = false;
     Object(i).Vals = {};
     cfSums[i - 1] = 0;
@@ -313,6 +323,7 @@ bool DeleteFact(std::string_view name, std::int32_t k) {
     if (i < 1) return false;
     Obj& o = Object(i);
     if (k < 1 || k > o.ValCount()) return false;
+    StopJournal();
     cfSums[i - 1] -= static_cast<std::uint32_t>(o.Vals[k - 1].Cf);
     o.Vals.erase(o.Vals.begin() + (k - 1));
     if (o.Vals.empty()) o.Known = false;
@@ -322,6 +333,10 @@ bool DeleteFact(std::string_view name, std::int32_t k) {
 void KeepJournal(bool on) {
     journal.clear();
     journalKept = on;
+}
+
+bool JournalKept() {
+    return journalKept;
 }
 
 std::size_t JournalMark() {

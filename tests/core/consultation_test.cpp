@@ -348,6 +348,23 @@ TEST_F(ConsultationTest, ALaterConsultationEndsAnEarlierOnesGoingBack) {
     EXPECT_FALSE(first.Back());
 }
 
+TEST_F(ConsultationTest, ClearingOrDeletingWhilePausedTakesAwayGoingBack) {
+    const std::vector<std::function<void()>> edits{
+        [] { kb::DeleteFact(W("b"), 1); }, [] { kb::ClearObjFacts(W("x")); },
+        [] { kb::ClearFacts(); }, [] { kb::ClearObjects(); }};
+    for (const auto& edit : edits) {
+        ResetKnowledgeBase();
+        LoadNested();
+        Consultation c(W("g"), Consultation::GoingBack::Allowed);
+        c.Answer(W("да"));
+        ASSERT_TRUE(c.CanGoBack());
+        edit();
+        EXPECT_FALSE(c.CanGoBack());
+        EXPECT_FALSE(c.Back());
+        EXPECT_TRUE(c.Asking());
+    }
+}
+
 TEST_F(ConsultationTest, ALongChainGoesBackAndSaysWhyWithoutADeepStack) {
     constexpr int kRules = 100000; // rule k: o{k}=1 -> o{k-1}=1; the last object is asked
     for (int k = 1; k <= kRules; ++k)
