@@ -1,9 +1,11 @@
 // Micro-benchmarks of the core: reading a rules file (bytes per second) and a consultation
-// (rules tried per second). The knowledge bases are made here, through the core's own writers,
-// in the shapes of the peer benchmark (bench/compare.sh): a fan of rules about one goal, each
-// with three premises over a pool of fact objects, and a chain N rules deep.
+// (rules tried per second), also one that may go back (the object table keeping its journal). The
+// knowledge bases are made here, through the core's own writers, in the shapes of the peer
+// benchmark (bench/compare.sh): a fan of rules about one goal, each with three premises over a pool
+// of fact objects, and a chain N rules deep.
 #include "files/factsfile.h"
 #include "files/rulesfile.h"
+#include "inference/consultation.h"
 #include "inference/engine.h"
 #include "kb/kb.h"
 #include "kb/text.h"
@@ -50,9 +52,10 @@ void MakeFan(int n) {
         r.Name = std::to_string(i + 1);
         for (int j = 0; j < 3; ++j) {
             const int o = (i * 7 + j * 13) % pool;
-            r.Prems.push_back({"f" + std::to_string(o), "v" + std::to_string((i + j) % 4)});
+            r.Prems.push_back(
+                {kb::Name("f" + std::to_string(o)), kb::Name("v" + std::to_string((i + j) % 4))});
         }
-        r.Cons.push_back({"g", "w" + std::to_string(i % 10), 1});
+        r.Cons.push_back({kb::Name("g"), kb::Name("w" + std::to_string(i % 10)), 1});
         kb::AppendRule(std::move(r));
     }
     for (int o = 0; o < pool; ++o)
@@ -69,8 +72,8 @@ void MakeChain(int n) {
     for (int i = 1; i <= n; ++i) {
         kb::Rule r;
         r.Name = std::to_string(i);
-        r.Prems.push_back({"o" + std::to_string(i - 1), "v"});
-        r.Cons.push_back({"o" + std::to_string(i), "v", 99});
+        r.Prems.push_back({kb::Name("o" + std::to_string(i - 1)), kb::Name("v")});
+        r.Cons.push_back({kb::Name("o" + std::to_string(i)), kb::Name("v"), 99});
         kb::AppendRule(std::move(r));
     }
     ChainFacts(n);
@@ -106,7 +109,16 @@ struct RuleCounter : kb::SearchListener {
     void RuleTried(kb::Name, std::int32_t) override { ++tried; }
 };
 
-template <void (*Make)(int), void (*Facts)(int), const char* Goal>
+// The consultation as Consult runs it, or one that may go back.
+template <kb::Consultation::GoingBack Back> kb::ConsultResult ConsultTo(const char* goal) {
+    kb::Consultation c(goal, Back);
+    while (c.Asking())
+        c.Answer("");
+    return c.Result();
+}
+
+template <void (*Make)(int), void (*Facts)(int), const char* Goal,
+          kb::Consultation::GoingBack Back = kb::Consultation::GoingBack::Never>
 void BM_Consult(benchmark::State& state) {
     Make(static_cast<int>(state.range(0)));
     RuleCounter counter;
@@ -116,7 +128,8 @@ void BM_Consult(benchmark::State& state) {
         kb::ClearFacts();
         Facts(static_cast<int>(state.range(0)));
         state.ResumeTiming();
-        benchmark::DoNotOptimize(kb::Consult(Goal));
+        benchmark::DoNotOptimize(
+            Back == kb::Consultation::GoingBack::Never ? kb::Consult(Goal) : ConsultTo<Back>(Goal));
     }
     kb::RemoveSearchListener(counter);
     state.counters["rules_tried"] =
@@ -132,6 +145,15 @@ BENCHMARK(BM_Consult<MakeFan, FanFacts, kFanGoal>)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Consult<MakeChain, ChainFacts, kChainGoal>)
     ->Name("BM_ConsultChain")
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+constexpr auto kMayGoBack = kb::Consultation::GoingBack::Allowed;
+BENCHMARK(BM_Consult<MakeFan, FanFacts, kFanGoal, kMayGoBack>)
+    ->Name("BM_ConsultFanMayGoBack")
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Consult<MakeChain, ChainFacts, kChainGoal, kMayGoBack>)
+    ->Name("BM_ConsultChainMayGoBack")
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond);
 

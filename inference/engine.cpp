@@ -1,7 +1,7 @@
 #include "inference/engine.h"
 
-#include "inference/rule_cursor.h"
-#include "kb/chunked.h"
+#include "inference/consultation.h"
+#include "inference/search.h"
 #include "kb/forever.h"
 #include "kb/kb.h"
 #include "kb/lines.h"
@@ -21,6 +21,11 @@ ExplanationLines& explanationLog = *new ExplanationLines;
 KB_CONSTINIT Forever<std::vector<SearchListener*>> listenersStore;
 std::vector<SearchListener*>& listeners = listenersStore.value; // those added, in order
 
+// The installed hook's answer to q.
+std::string Ask(const Question& q) {
+    return askHook ? askHook(q) : std::string();
+}
+
 // Tells every listener of a step: event(listener) calls the listener's method for it. The log,
 // always first, is called directly: a consultation that only it follows costs what writing the
 // log costs.
@@ -29,26 +34,6 @@ template <class Event> void Tell(const Event& event) {
     for (SearchListener* listener : listeners)
         event(*listener);
 }
-
-// One object whose search is under way. The search of an object tries its rules in table order;
-// trying a rule searches each premise's object (a frame pushed above this one) and then tests it.
-// (The frame is kept small: a chain of a million rules keeps a million of them.)
-struct Frame {
-    enum class Step { NextRule, SearchPremise, TestPremise };
-    RuleCursor rules;      // the object, the rule being tried and its premise searched or tested
-    std::int32_t cf = 100; // the rule's certainty so far
-    bool fired = false;    // some rule fired for this object
-    std::int32_t premObj = -1; // the object of the current premise, once its search has run
-    Step step = Step::NextRule;
-};
-
-// The frames of the search, bottom first. They live where the tables do (kb/hugemem.h): on a
-// long chain they are as many as its rules, and on ordinary pages faulting them in and missing
-// the address cache cost as much as on a table. In chunks rather than one array: a frame keeps
-// its place as the stack grows (no array twice the stack's size is copied and faulted in), and
-// the chunks a deep search leaves as it unwinds go back to the tables that grow meanwhile (the
-// values asserted, whoever records them).
-using SearchStack = Chunked<Frame>;
 
 // The part of the search that runs before any rule is tried: tells of it, creates the object
 // when missing and, unless it is settled, marks it known and pushes a frame to try its rules.
@@ -81,32 +66,28 @@ void Assert(Name obj, Name value, std::int32_t given, std::int32_t rule, std::in
     Tell([&](auto& l) { l.ValueAsserted(a); });
 }
 
-// No rule fired for the object: ask the user and store the answer at certainty 100.
-void AskUser(Name name) {
-    const Question q = QuestionAbout(ObjOf(name));
-    Tell([&](auto& l) { l.UserAsked(q); });
-    const std::string answer = askHook ? askHook(q) : std::string();
-    Tell([&](auto& l) { l.UserAnswered(q, answer); });
-    Assert(name, Name(answer), 100, 0, 0);
-}
-
-// Advances the top frame by one step.
-void Step(SearchStack& stack) {
+// Advances the top frame by one step. Returns true when no rule fired for the top frame's
+// object and its rules are done: its frame is gone and the user is to be asked about it
+// (asked).
+bool Step(SearchStack& stack, Name& asked) {
     Frame& f = stack.back();
     const Name name = f.rules.Obj();
     switch (f.step) {
     case Frame::Step::NextRule:
         if (f.rules.Done() || FreeCertainty(name) <= 0) {
-            bool fired = f.fired;
+            const bool fired = f.fired;
             stack.pop_back();
-            if (!fired) AskUser(name);
+            if (!fired) {
+                asked = name;
+                return true;
+            }
             Tell([&](auto& l) { l.SearchEnded(name); });
-            return;
+            return false;
         }
         Tell([&](auto& l) { l.RuleTried(name, f.rules.Rule()); });
         f.cf = 100;
         f.step = Frame::Step::SearchPremise;
-        return;
+        return false;
     case Frame::Step::SearchPremise: {
         if (f.rules.PremisesDone()) {
             Tell([&](auto& l) { l.RuleFired(name, f.rules.Rule(), f.cf); });
@@ -114,13 +95,13 @@ void Step(SearchStack& stack) {
             f.fired = true;
             f.rules.Advance();
             f.step = Frame::Step::NextRule;
-            return;
+            return false;
         }
         f.step = Frame::Step::TestPremise;
         Tell([&](auto& l) { l.PremiseSearched(name, f.rules.Rule(), f.rules.Premise()); });
         // A frame pushed above this one leaves it in place.
         f.premObj = BeginSearch(stack, f.rules.PremiseToSearch().ObjName);
-        return;
+        return false;
     }
     case Frame::Step::TestPremise: {
         const Prem& p = f.rules.PremiseToTest();
@@ -134,14 +115,15 @@ void Step(SearchStack& stack) {
             Tell([&](auto& l) { l.RuleGivenUp(name, r, j, i); });
             f.rules.Advance();
             f.step = Frame::Step::NextRule;
-            return;
+            return false;
         }
         f.cf = ruleCf;
         f.rules.NextPremise();
         f.step = Frame::Step::SearchPremise;
-        return;
+        return false;
     }
     }
+    return false;
 }
 
 } // namespace
@@ -173,11 +155,39 @@ ExplanationLines& ExplanationLog() {
     return explanationLog;
 }
 
+Search::Search(Name obj) {
+    BeginSearch(stack_, obj);
+}
+
+bool Search::Run() {
+    while (!stack_.empty())
+        if (Step(stack_, asked_)) {
+            question_ = QuestionAbout(ObjOf(asked_));
+            Tell([&](auto& l) { l.UserAsked(question_); });
+            return true;
+        }
+    return false;
+}
+
+void Search::Answer(const std::string& answer, bool dontKnow) {
+    if (dontKnow) Tell([&](auto& l) { l.UserDidNotKnow(question_); });
+    Tell([&](auto& l) { l.UserAnswered(question_, answer); });
+    Assert(asked_, Name(answer), 100, 0, 0);
+    Tell([&](auto& l) { l.SearchEnded(asked_); });
+}
+
+void TellConsultationBegun(Name goal) {
+    Tell([&](auto& l) { l.ConsultationBegun(goal); });
+}
+
+void TellConsultationEnded(Name goal, std::int32_t goalObj, const std::vector<std::string>& lines) {
+    Tell([&](auto& l) { l.ConsultationEnded(goal, goalObj, lines); });
+}
+
 void SeekValue(std::string name) {
-    SearchStack stack;
-    BeginSearch(stack, Name(name));
-    while (!stack.empty())
-        Step(stack);
+    Search search{Name(name)};
+    while (search.Run())
+        search.Answer(Ask(search.Asked()), false);
 }
 
 void FireRule(std::int32_t r, std::int32_t cf) {
@@ -189,18 +199,10 @@ void FireRule(std::int32_t r, std::int32_t cf) {
 }
 
 ConsultResult Consult(std::string goal) {
-    RegisterPremiseValues();
-    ConsultResult result;
-    if (goal.empty()) return result;
-    result.GoalGiven = true;
-    const Name name(goal);
-    Tell([&](auto& l) { l.ConsultationBegun(name); });
-    SeekValue(goal);
-    const std::int32_t g = ObjOf(name);
-    for (const Val& v : Objs(g).Vals)
-        result.Lines.push_back(ValueLine(v.Value.str(), v.Cf));
-    Tell([&](auto& l) { l.ConsultationEnded(name, g, result.Lines); });
-    return result;
+    Consultation consultation(std::move(goal));
+    while (consultation.Asking())
+        consultation.Answer(Ask(consultation.CurrentQuestion()));
+    return consultation.Result();
 }
 
 } // namespace kb

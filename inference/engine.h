@@ -2,10 +2,12 @@
 // of kb/kb.h, with its one call outwards, the AskValue hook, and the events of its steps
 // (inference/search_events.h), of which the explanation log is the first listener.
 //
-// The search runs on an explicit stack rather than on the machine stack, so a chain of a
-// million rules is consulted without overflow; the steps, their events and their order are
-// exactly those of the recursive search. The engine shows nothing itself: whoever installs the
-// AskValue hook (a dialog, a console asker, a prepared list) decides how the user is asked.
+// The search runs on an explicit stack rather than on the machine stack (inference/search.h), so
+// a chain of a million rules is consulted without overflow; the steps, their events and their
+// order are exactly those of the recursive search. The engine shows nothing itself: whoever
+// installs the AskValue hook (a dialog, a console asker, a prepared list) decides how the user
+// is asked. Consult is a consultation (inference/consultation.h) answered by that hook; a front
+// end that lets the user go back or ask why drives a Consultation itself.
 #pragma once
 
 #include "inference/explanation.h"

@@ -74,6 +74,9 @@ class SearchListener {
     // No rule fired for the object: the user is asked, and the answer (possibly empty, then
     // nothing is asserted) is stored at certainty 100.
     virtual void UserAsked(const Question& /*q*/) {}
+    // The user said they do not know (a consultation's DontKnow): the UserAnswered that follows,
+    // with the empty answer, is that, not an empty text typed or read.
+    virtual void UserDidNotKnow(const Question& /*q*/) {}
     virtual void UserAnswered(const Question& /*q*/, const std::string& /*answer*/) {}
     // The search for obj is over (also after SettledSkipped).
     virtual void SearchEnded(Name /*obj*/) {}

@@ -83,6 +83,57 @@ Obj& Object(std::int32_t i) {
     return objs.at(static_cast<std::size_t>(i) - 1);
 }
 
+// ---- The journal of changes (KeepJournal) ----
+
+struct Change {
+    enum class Kind : std::uint8_t { Created, Added, Combined, MarkedKnown };
+    Kind kind;
+    bool known;        // the object's Known before
+    std::int32_t obj;  // the object's index
+    std::uint32_t sum; // its certainty sum before
+    std::int32_t cf;   // Combined: the value's certainty before; Created: the name's number
+    std::int32_t val;  // Combined: the value's place (0-based)
+};
+bool journalKept = false;
+Chunked<Change> journal;
+
+// An operation the journal does not note (clearing, deleting) ends it: rewinding over it could
+// not restore the table.
+void StopJournal() {
+    journal.clear();
+    journalKept = false;
+}
+
+inline void Note(Change::Kind kind, std::int32_t i, std::int32_t cf = 0, std::int32_t val = 0) {
+    if (journalKept) [[unlikely]]
+        journal.push_back(Change{kind, kind != Change::Kind::Created && Object(i).Known, i,
+                                 kind != Change::Kind::Created ? cfSums[i - 1] : 0, cf, val});
+}
+
+void Undo(const Change& c) {
+    switch (c.kind) {
+    case Change::Kind::Created:
+        objs.pop_back();
+        cfSums.pop_back();
+        nameRecs[static_cast<std::uint32_t>(c.cf)] = NameRec{};
+        return;
+    case Change::Kind::Added: {
+        Obj& o = Object(c.obj);
+        o.Vals.erase(o.Vals.end() - 1);
+        o.Known = c.known;
+        cfSums[c.obj - 1] = c.sum;
+        return;
+    }
+    case Change::Kind::Combined:
+        Object(c.obj).Vals[c.val].Cf = c.cf;
+        cfSums[c.obj - 1] = c.sum;
+        return;
+    case Change::Kind::MarkedKnown:
+        Object(c.obj).Known = c.known;
+        return;
+    }
+}
+
 void BuildConcludersIndex() {
     const std::uint32_t names = Name::Count();
     // Counted per name, a rule concluding twice about one name once: lastRule remembers the last.
@@ -116,6 +167,7 @@ std::int32_t CreateObj(Name name) {
     cfSums.push_back(0);
     nameRecs.grow_to(std::max(Name::Count(), name.id() + 1));
     nameRecs[name.id()].obj = ObjCount();
+    Note(Change::Kind::Created, ObjCount(), static_cast<std::int32_t>(name.id()));
     return ObjCount();
 }
 
@@ -209,6 +261,7 @@ FactChange AddFact(Name name, Name value, std::uint8_t cf) {
     auto it =
         std::find_if(o.Vals.begin(), o.Vals.end(), [&](const Val& v) { return v.Value == value; });
     if (it != o.Vals.end()) {
+        Note(Change::Kind::Combined, i, it->Cf, static_cast<std::int32_t>(it - o.Vals.begin()));
         const std::uint32_t old = static_cast<std::uint32_t>(it->Cf), c = cf;
         const auto combined = static_cast<std::int32_t>(old * 100u + c * 100u - c * old) / 100;
         cfSums[i - 1] += static_cast<std::uint32_t>(combined) - old;
@@ -216,6 +269,7 @@ FactChange AddFact(Name name, Name value, std::uint8_t cf) {
         it->Cf = combined;
         return {true, before, combined};
     }
+    Note(Change::Kind::Added, i);
     o.Known = true;
     o.Vals.push_back(Val{value, cf});
     cfSums[i - 1] += cf;
@@ -232,6 +286,7 @@ void SetQuestion(Name name, std::string text) {
 }
 
 void ClearObjects() {
+    StopJournal();
     objs.clear();
     cfSums.clear();
     nameRecs.clear();
@@ -240,6 +295,7 @@ void ClearObjects() {
 }
 
 void ClearFacts() {
+    StopJournal();
     for (std::size_t i = 0; i < objs.size(); ++i) {
         objs[i].Known = false;
         objs[i].Vals = {};
@@ -255,6 +311,7 @@ std::int32_t FreeCertainty(std::string_view name) {
 bool ClearObjFacts(std::string_view name) {
     const std::int32_t i = FindObj(name);
     if (i < 1) return false;
+    StopJournal();
     Object(i).Known = false;
     Object(i).Vals = {};
     cfSums[i - 1] = 0;
@@ -266,13 +323,35 @@ bool DeleteFact(std::string_view name, std::int32_t k) {
     if (i < 1) return false;
     Obj& o = Object(i);
     if (k < 1 || k > o.ValCount()) return false;
+    StopJournal();
     cfSums[i - 1] -= static_cast<std::uint32_t>(o.Vals[k - 1].Cf);
     o.Vals.erase(o.Vals.begin() + (k - 1));
     if (o.Vals.empty()) o.Known = false;
     return true;
 }
 
+void KeepJournal(bool on) {
+    journal.clear();
+    journalKept = on;
+}
+
+bool JournalKept() {
+    return journalKept;
+}
+
+std::size_t JournalMark() {
+    return journal.size();
+}
+
+void RewindObjects(std::size_t mark) {
+    while (journal.size() > mark) {
+        Undo(journal.back());
+        journal.pop_back();
+    }
+}
+
 void SetKnown(std::int32_t i) {
+    Note(Change::Kind::MarkedKnown, i);
     Object(i).Known = true;
 }
 

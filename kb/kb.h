@@ -103,6 +103,20 @@ bool DeleteFact(std::string_view name, std::int32_t k);
 // Marks object i known: the search for it has begun.
 void SetKnown(std::int32_t i);
 
+// ---- Taking back a consultation's changes to the object table ----
+//
+// While the journal is kept, the changes that a search makes to the object table through
+// AddFact and SetKnown (an object created, a value added, a value's certainty combined, an
+// object marked known) are noted in order, so that RewindObjects can undo the ones after a mark,
+// last first: the table is then as it was at the mark, its running sums and name index with it.
+// Clearing or deleting (ClearObjects, ClearFacts, ClearObjFacts, DeleteFact) ends the journal:
+// there is nothing to rewind after it. Other changes (admissible values, questions) are not
+// undone; the rule table must not change while the journal is kept.
+void KeepJournal(bool on); // on: begins an empty journal; off: stops noting and forgets it
+bool JournalKept();
+std::size_t JournalMark(); // the count of changes noted so far
+void RewindObjects(std::size_t mark);
+
 // ---- The rule table ----
 
 std::int32_t RuleCount();
