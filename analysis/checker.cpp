@@ -84,11 +84,12 @@ Place Checker::QuestionPlace(kb::Name obj) const {
 }
 
 std::string Checker::RuleRef(std::int32_t r, bool withPlace) const {
-    std::string ref = "правило"_w + kb::Rules(r).Name;
+    std::string ref = Quoted("правило"_w + kb::Rules(r).Name);
     const Place p = RulePlace(r);
     if (withPlace && p.file >= 0)
-        ref += ", "_w + kb::Utf8ToCp1251(sources_->Files()[p.file]) + ":" + kb::IntToStr(p.line);
-    return Quoted(ref);
+        ref +=
+            " ("_w + kb::Utf8ToCp1251(sources_->Files()[p.file]) + ":" + kb::IntToStr(p.line) + ")";
+    return ref;
 }
 
 // ---- the result ----

@@ -67,8 +67,8 @@ class Checker {
     Place RulePlace(std::int32_t r) const;
     Place FactPlace(kb::Name obj, kb::Name value) const;
     Place QuestionPlace(kb::Name obj) const;
-    // A rule as the knowledge engineer wrote its header, quoted, with its place when asked for
-    // and known.
+    // A rule as the knowledge engineer wrote its header, quoted, with its place in parentheses
+    // after the quotes when asked for and known.
     std::string RuleRef(std::int32_t r, bool withPlace = false) const;
 
     // Hands report the findings in their order.
