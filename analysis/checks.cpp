@@ -2,6 +2,7 @@
 
 #include "analysis/checker.h"
 #include "analysis/checktext.h"
+#include "analysis/nearest.h"
 #include "inference/question.h"
 #include "kb/kb.h"
 #include "kb/text.h"
@@ -106,39 +107,13 @@ void ConclusionText(Checker& c, const RuleSubject& s) {
     }
 }
 
-// Windows-1251 lowercase: A-Z, А-Я, Ё.
-char Lower(char c) {
-    const auto b = static_cast<unsigned char>(c);
-    if ((b >= 'A' && b <= 'Z') || (b >= 0xC0 && b <= 0xDF)) return static_cast<char>(b + 0x20);
-    return b == 0xA8 ? '\xB8' : c;
-}
-
-std::string Folded(std::string_view text) {
-    std::string out;
-    for (char c : text)
-        if (c != ' ') out.push_back(Lower(c));
-    return out;
-}
-
-// a and b differ by one character inserted, removed or replaced.
-bool OneEditApart(std::string_view a, std::string_view b) {
-    if (a.size() > b.size()) std::swap(a, b);
-    if (b.size() - a.size() > 1) return false;
-    std::size_t i = 0;
-    while (i < a.size() && a[i] == b[i])
-        ++i;
-    if (a.size() == b.size()) return a.substr(i + 1) == b.substr(i + 1);
-    return a.substr(i) == b.substr(i + 1);
-}
-
 // The value meant, most likely, by a premise value that nothing gives: one that differs only
 // by blanks, case or one character.
 const kb::Name* Nearest(std::string_view wanted, std::span<const kb::Name> values) {
     constexpr std::size_t kLook = 1000; // enough for a hand-written base, bounded for any other
-    const std::string folded = Folded(wanted);
+    const NearText near(wanted);
     for (std::size_t k = 0; k < values.size() && k < kLook; ++k)
-        if (Folded(values[k].str()) == folded || OneEditApart(wanted, values[k].str()))
-            return &values[k];
+        if (near.Near(values[k].str())) return &values[k];
     return nullptr;
 }
 

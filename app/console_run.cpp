@@ -128,11 +128,17 @@ class Session {
         return true;
     }
 
+    // A goal the base does not know is most likely misspelled: said before it is consulted or
+    // its needs are listed.
+    static void WarnUnknownGoal(const std::string& goal) {
+        if (auto text = analysis::UnknownGoal(goal)) Warn(analysis::WarningLine(*text));
+    }
+
     // One consultation; false for an empty goal.
     bool ConsultGoal(const std::string& goalUtf8) {
         const std::string goal = kb::Utf8ToCp1251(goalUtf8);
         if (RefuseEmptyGoal(goal)) return false;
-        if (auto text = analysis::UnknownGoal(goal)) Warn(analysis::WarningLine(*text));
+        WarnUnknownGoal(goal);
         for (const std::string& line : work_.Consult(goal).Lines)
             PrintLine(stdout, line);
         return true;
@@ -151,6 +157,7 @@ class Session {
     bool ShowNeeds(const std::string& goalUtf8) {
         const std::string goal = kb::Utf8ToCp1251(goalUtf8);
         if (RefuseEmptyGoal(goal)) return false;
+        WarnUnknownGoal(goal);
         for (const std::string& line : analysis::NeedsLines(work_.Needs(goal)))
             PrintUtf8Line(stdout, line);
         return true;

@@ -344,7 +344,7 @@ EOF
 Требуется выбрать/ввести значение
 Требуется выбрать/ввести значение
 предупреждение: a1:6: не использовано ответов: 1, первый из них — «ещё»: вопросов было меньше, чем ответов в файле. Проверьте, тот ли это файл ответов.
-предупреждение: цель «y» не выводит ни одно правило, и нет ни факта, ни вопроса о ней: её значение просто спросят. Проверьте, нет ли в имени опечатки.
+предупреждение: цель «y» не выводит ни одно правило, и нет ни факта, ни вопроса о ней: её значение просто спросят. Возможно, имелось в виду «x».
 Введите значение для y
 EOF
     # An answers file never asked from is left over whole; a run that stops on an error says
@@ -1027,6 +1027,55 @@ EOF
     expect_err <<'EOF'
 предупреждение: консультации ещё не было: --how объясняет последнюю консультацию (-g)
 EOF
+}
+
+# A misspelled goal: the warning names the known object names nearest to it (blanks, case or one
+# character apart, up to three), for a consultation and for --needs alike; a name farther off
+# gets none.
+case_misspelled_goal() {
+    w1251 m.rul <<'EOF'
+правило1:если
+цвет=рыжий
+то
+кот=есть,кд=90.
+правило2:если
+цвет=серый
+то
+кит=есть,кд=80.
+правило3:если
+кот=есть
+то
+итог=мяу,кд=100.
+EOF
+    printf 'цвет=Какого цвета зверь?\nкак=Как дела?\n' | w1251 m.qst
+    printf 'есть\n' >answers
+    run m.rul m.qst -a answers -g кат
+    expect_status 0
+    expect_out <<'EOF'
+есть (100%)
+EOF
+    expect_err <<'EOF'
+предупреждение: цель «кат» не выводит ни одно правило, и нет ни факта, ни вопроса о ней: её значение просто спросят. Возможно, имелось в виду «кот», «кит» или «как».
+Введите значение для кат
+EOF
+    run m.rul m.qst --needs 'И тог'
+    expect_status 0
+    expect_out <<'EOF'
+И тог — спросят: Введите значение для И тог
+EOF
+    expect_err <<'EOF'
+предупреждение: цель «И тог» не выводит ни одно правило, и нет ни факта, ни вопроса о ней: её значение просто спросят. Возможно, имелось в виду «итог».
+EOF
+    run m.rul m.qst --needs собака
+    expect_status 0
+    expect_err <<'EOF'
+предупреждение: цель «собака» не выводит ни одно правило, и нет ни факта, ни вопроса о ней: её значение просто спросят. Проверьте, нет ли в имени опечатки.
+EOF
+    # A goal the base knows gets no warning, whichever way it is known.
+    for goal in итог кот как; do
+        run m.rul m.qst --needs "$goal"
+        expect_err </dev/null
+    done
 }
 
 if ! declare -F "case_$case_name" >/dev/null; then
