@@ -104,6 +104,50 @@ std::string Utf8(const ReadNote&) {
            "пользователь. Сохраните файл в кодировке Windows-1251."_w;
 }
 
+// The kind in the genitive, as in "файл правил".
+const std::string& KindName(kb::FileKind kind) {
+    switch (kind) {
+    case kb::FileKind::Rules:
+        return "правил"_w;
+    case kb::FileKind::Facts:
+        return "фактов"_w;
+    case kb::FileKind::Questions:
+        break;
+    }
+    return "вопросов"_w;
+}
+
+// What becomes of a file's lines read as the wrong kind.
+const std::string& ReadWrong(kb::FileKind read) {
+    switch (read) {
+    case kb::FileKind::Rules:
+        return "правил из него не прочитано"_w;
+    case kb::FileKind::Facts:
+        return "его строки станут неверными фактами"_w;
+    case kb::FileKind::Questions:
+        break;
+    }
+    return "его строки станут неверными вопросами"_w;
+}
+
+std::string LooksLike(const ReadNote& n, kb::FileKind kind, std::string_view sign) {
+    return "файл читается как файл "_w + KindName(n.read) + ", но похож на файл "_w +
+           KindName(kind) + ": строка "_w + Quoted(n.text) + std::string(sign) + ", и "_w +
+           ReadWrong(n.read) + ". Загрузите его как файл "_w + KindName(kind) + "."_w;
+}
+
+std::string LooksLikeRules(const ReadNote& n) {
+    return LooksLike(n, kb::FileKind::Rules, " — заголовок правила"_w);
+}
+
+std::string LooksLikeFacts(const ReadNote& n) {
+    return LooksLike(n, kb::FileKind::Facts, " записана как факт"_w);
+}
+
+std::string LooksLikeQuestions(const ReadNote& n) {
+    return LooksLike(n, kb::FileKind::Questions, " записана как вопрос"_w);
+}
+
 constexpr Severity W = Severity::Warning, N = Severity::Note;
 using K = NoteKind;
 
@@ -129,6 +173,9 @@ constexpr CheckRow kReadChecks[] = {
     Row("cut-short", W, K::CutShort, CutShort),
     Row("utf8-mark", W, K::Utf8Mark, Utf8Mark),
     Row("utf8", W, K::Utf8, Utf8),
+    Row("looks-like-rules", W, K::LooksLikeRules, LooksLikeRules),
+    Row("looks-like-facts", W, K::LooksLikeFacts, LooksLikeFacts),
+    Row("looks-like-questions", W, K::LooksLikeQuestions, LooksLikeQuestions),
 };
 // clang-format on
 

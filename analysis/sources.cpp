@@ -25,13 +25,22 @@ void SourceMap::BeginFile(const std::string& path, kb::FileKind kind) {
     files_.push_back(path);
     kind_ = kind;
     encoding_ = {};
-    lastEncoding_.reset();
+    signs_ = {};
+    lastWarning_.reset();
     fileNotes_ = notes_.size();
 }
 
 void SourceMap::Note(NoteKind kind, std::int32_t line, std::string_view text, std::int32_t cf) {
     notes_.push_back(
-        {kind, static_cast<std::int32_t>(files_.size()) - 1, line, cf, std::string(text)});
+        {kind, static_cast<std::int32_t>(files_.size()) - 1, line, cf, std::string(text), kind_});
+}
+
+// A note that explains the whole file: what else was noted in it follows from reading it as it
+// was read, and goes.
+void SourceMap::OnlyNote(NoteKind kind, std::int32_t line, std::string_view text) {
+    notes_.erase(notes_.begin() + static_cast<std::ptrdiff_t>(fileNotes_), notes_.end());
+    Note(kind, line, text);
+    lastWarning_ = ReadFinding(notes_.back(), files_.back());
 }
 
 const std::vector<Finding>& SourceMap::ReadFindings() const {
@@ -45,6 +54,7 @@ const std::vector<Finding>& SourceMap::ReadFindings() const {
 // no byte above 7F outside a valid sequence; a Windows-1251 text of any length breaks that rule
 // at once (a lowercase letter followed by another is no valid sequence).
 void SourceMap::Line(std::int32_t line, std::string_view raw) {
+    signs_.Line(line, raw);
     if (line == 1 && raw.starts_with("\xEF\xBB\xBF")) encoding_.bom = true;
     if (encoding_.invalid) return;
     for (std::size_t i = 0; i < raw.size();) {
@@ -63,24 +73,34 @@ void SourceMap::Line(std::int32_t line, std::string_view raw) {
     }
 }
 
-void SourceMap::CheckEncoding() {
+bool SourceMap::CheckEncoding() {
     if (encoding_.bom)
-        Note(NoteKind::Utf8Mark, 1);
+        OnlyNote(NoteKind::Utf8Mark, 1);
     else if (encoding_.cyrillic > 0 && !encoding_.invalid)
-        Note(NoteKind::Utf8, encoding_.cyrillic);
+        OnlyNote(NoteKind::Utf8, encoding_.cyrillic);
     else
-        return;
-    // What else was noted in the file follows from reading it in the wrong encoding.
-    notes_.erase(notes_.begin() + static_cast<std::ptrdiff_t>(fileNotes_), notes_.end() - 1);
-    lastEncoding_ = ReadFinding(notes_.back(), files_.back());
+        return false;
+    return true;
 }
 
-const Finding* SourceMap::LastFileEncoding() const {
-    return lastEncoding_ ? &*lastEncoding_ : nullptr;
+void SourceMap::CheckKind() {
+    const auto look = signs_.Verdict(kind_);
+    if (!look) return;
+    constexpr NoteKind kNotes[] = {NoteKind::LooksLikeRules, NoteKind::LooksLikeFacts,
+                                   NoteKind::LooksLikeQuestions}; // by kb::FileKind
+    OnlyNote(kNotes[static_cast<std::size_t>(look->kind)], look->line, look->text);
+}
+
+const Finding* SourceMap::LastFileWarning() const {
+    return lastWarning_ ? &*lastWarning_ : nullptr;
+}
+
+std::span<const ReadNote> SourceMap::LastFileNotes() const {
+    return std::span(notes_).subspan(std::min(fileNotes_, notes_.size()));
 }
 
 void SourceMap::EndFile() {
-    CheckEncoding();
+    if (!CheckEncoding()) CheckKind();
 }
 
 void SourceMap::Event(const kb::ReadEvent& e) {

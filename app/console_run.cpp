@@ -121,9 +121,10 @@ class Session {
     void WarnUnusedAnswers() { asker_.WarnUnused(); }
 
   private:
-    // A file just read that looks like UTF-8 is said at once: its names will not match.
+    // A file just read that looks like UTF-8, or like another kind of file, is said at once:
+    // its names will not match, or its lines went to the wrong table.
     bool Loaded() {
-        if (const analysis::Finding* f = work_.Sources().LastFileEncoding())
+        if (const analysis::Finding* f = work_.Sources().LastFileWarning())
             Warn(analysis::WarningLine(*f));
         return true;
     }
