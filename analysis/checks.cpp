@@ -391,15 +391,15 @@ constexpr CheckRow kChecks[] = {
     {.name = "rule-included-certainty", .severity = N, .base = RuleIncludedCertainty},
     {.name = "cycle", .severity = W, .base = Cycle},
     {.name = "object-name-text", .severity = W, .used = ObjectNameText},
-    {.name = "no-question", .severity = W, .used = NoQuestion},
+    {.name = "no-question", .severity = W, .question = true, .used = NoQuestion},
     {.name = "nothing-gives", .severity = W, .used = NothingGives},
     {.name = "fact-for-concluded", .severity = W, .used = FactForConcluded},
     {.name = "likely-goal", .severity = N, .used = LikelyGoal},
     {.name = "fact-value-text", .severity = W, .object = FactValueText},
-    {.name = "question-text", .severity = W, .object = QuestionText},
+    {.name = "question-text", .severity = W, .question = true, .object = QuestionText},
     {.name = "unused-object-name", .severity = W, .object = UnusedObjectName},
     {.name = "unused-fact", .severity = W, .object = UnusedFact},
-    {.name = "unused-question", .severity = W, .object = UnusedQuestion},
+    {.name = "unused-question", .severity = W, .question = true, .object = UnusedQuestion},
 };
 
 constexpr int ScopesOf(const CheckRow& row) {

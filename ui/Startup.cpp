@@ -44,7 +44,9 @@ void CreateWindows() {
     QObject::connect(CheckWin, &TCheckWin::RuleOpened, Form1,
                      [](int r) { Guard([&] { Form1->OpenRule(r); }); });
     QObject::connect(CheckWin, &TCheckWin::ObjectChosen, Form1,
-                     [](const QString& name) { Guard([&] { Form1->ShowObject(name); }); });
+                     [](const QString& name, bool question) {
+                         Guard([&] { Form1->ShowObject(name, question); });
+                     });
     Work->SetAsker(&AskValue);
 }
 

@@ -161,7 +161,7 @@ void TCheckWin::FindingChosen() {
     if (f.rule > 0)
         emit RuleChosen(f.rule);
     else if (!f.object.empty())
-        emit ObjectChosen(ui::ToQ(f.object));
+        emit ObjectChosen(ui::ToQ(f.object), f.aboutQuestion);
 }
 
 void TCheckWin::FindingOpened() {

@@ -38,7 +38,7 @@ class TCheckWin : public QDialog {
   signals:
     void RuleChosen(int rule); // a finding about rule `rule` (1-based) was chosen
     void RuleOpened(int rule); // ... and opened with Enter or a double click
-    void ObjectChosen(const QString& name);
+    void ObjectChosen(const QString& name, bool question); // question: on the questions tab
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

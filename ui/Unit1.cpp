@@ -585,14 +585,14 @@ void TForm1::OpenRule(int r) {
     EdRBtnClick();
 }
 
-void TForm1::ShowObject(const QString& name) {
+void TForm1::ShowObject(const QString& name, bool question) {
     const std::int32_t k = kb::FindObj(ui::FromQ(name));
     if (k < 1) return;
     if (ComboBox1->Count() != kb::ObjCount()) RefReshCB();
     ComboBox1->SetItemIndex(k - 1);
     ComboBox2->SetItemIndex(k - 1);
     RefReshM();
-    PageControl1->setCurrentWidget(kb::Objs(k).ValCount() > 0 ? TabSheet2 : TabSheet3);
+    PageControl1->setCurrentWidget(kb::Objs(k).ValCount() > 0 && !question ? TabSheet2 : TabSheet3);
 }
 
 // ---- File commands ----

@@ -202,6 +202,24 @@ class AnalysisTest : public QObject {
                                 QStringLiteral(", строка 5\n")));
     }
 
+    // A finding about an object's question shows the object on the questions tab, also when
+    // the object holds values (here one a consultation would have derived).
+    void QuestionFindingShowsTheQuestionsTab() {
+        Load(Form1->RdRBtn, "a.rul", kRules);
+        Load(Form1->ToolButton13, "a.qst", kQuestions);
+        kb::AddFact(kb::Name(ui::FromQ(QStringLiteral("зонт"))),
+                    kb::Name(ui::FromQ(QStringLiteral("нужен"))), 80);
+        Form1->RefReshCB();
+        CheckWin->Show();
+        QTreeView* list = CheckList();
+        const int umbrella = RowWith(list, QStringLiteral("«зонт» выводят правила, но вопроса"));
+        QVERIFY(umbrella >= 0);
+        Form1->PageControl1->setCurrentWidget(Form1->TabSheet2);
+        ChooseRow(list, umbrella);
+        QCOMPARE(Form1->PageControl1->currentWidget(), Form1->TabSheet3);
+        QCOMPARE(Form1->ComboBox2->Text(), QStringLiteral("зонт"));
+    }
+
     // Enter and a double click open the finding's rule in the rule editor.
     void FindingOpensItsRule() {
         Load(Form1->RdRBtn, "a.rul", kRules);
