@@ -99,6 +99,14 @@ std::span<const ReadNote> SourceMap::LastFileNotes() const {
     return std::span(notes_).subspan(std::min(fileNotes_, notes_.size()));
 }
 
+std::vector<Finding> SourceMap::LastFileWarnings() const {
+    std::vector<Finding> warnings;
+    for (const ReadNote& n : LastFileNotes())
+        if (ReadCheckOf(n.kind).severity == Severity::Warning)
+            warnings.push_back(ReadFinding(n, files_[n.file]));
+    return warnings;
+}
+
 void SourceMap::EndFile() {
     if (!CheckEncoding()) CheckKind();
 }

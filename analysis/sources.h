@@ -62,8 +62,10 @@ class SourceMap : public kb::ReadObserver {
     // The finding to say at once about the file read last: that it looks like UTF-8, or like
     // another kind of file than it was read as (analysis/kindsigns.h); null when neither.
     const Finding* LastFileWarning() const;
-    // The notes of the file read last (all of them, whatever the detail kept).
+    // The notes of the file read last (all of them, whatever the detail kept), and the findings
+    // of those that are warnings, in the order of reading: what a load has to tell.
     std::span<const ReadNote> LastFileNotes() const;
+    std::vector<Finding> LastFileWarnings() const;
 
     // Rule r left the table (the rules after it move up one place), or was rewritten in place
     // (it no longer stands in any file).

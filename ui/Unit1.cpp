@@ -5,6 +5,7 @@
 #include "kb/kb.h"
 #include "kb/lines.h"
 #include "kb/text.h"
+#include "ui/LoadNotice.h"
 #include "ui/RulEd.h"
 #include "ui/UAbout.h"
 #include "ui/UCheck.h"
@@ -617,6 +618,7 @@ void Loaded(TForm1& form, const std::function<void()>& load) {
         throw;
     }
     form.Refresh();
+    LoadNotice->Loaded();
 }
 
 void LoadFile(TForm1& form, const FileKindRow& kind) {

@@ -175,9 +175,16 @@ TEST_F(Analysis, LastFileNotesAreThoseOfTheLastFile) {
     EXPECT_EQ(map.LastFileNotes()[0].line, 1);
     EXPECT_EQ(map.LastFileNotes()[1].line, 3);
     EXPECT_EQ(map.LastFileNotes()[0].file, 1);
+    const std::vector<Finding> warnings = map.LastFileWarnings();
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_EQ(warnings[0].file, Path("b.fct"));
+    EXPECT_EQ(warnings[1].line, 3);
     ReadQuestions(Path("c.qst"), &map);
     EXPECT_TRUE(map.LastFileNotes().empty());
+    EXPECT_TRUE(map.LastFileWarnings().empty());
     EXPECT_EQ(map.Notes().size(), 4u);
+    ReadRules(Path("a.rul"), &map); // a note alone is no warning
+    EXPECT_EQ(map.LastFileWarnings().size(), 1u);
 }
 
 // A rule deleted from the table takes its place with it, the rules after it keep theirs; a rule
