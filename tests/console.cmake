@@ -13,7 +13,7 @@ endif()
 # The example knowledge bases: each consultation with its answers, the files' form, and the
 # README's sessions (tests/console/examples_test.sh).
 if(TARGET kbconsult)
-  foreach(case walk computer computer-power animals animals-viper files readme)
+  foreach(case walk computer computer-power animals animals-viper files readme check)
     add_test(NAME examples.${case}
              COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/console/examples_test.sh
                      $<TARGET_FILE:kbconsult> ${PROJECT_SOURCE_DIR} ${case})
