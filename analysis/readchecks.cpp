@@ -104,36 +104,27 @@ std::string Utf8(const ReadNote&) {
            "пользователь. Сохраните файл в кодировке Windows-1251."_w;
 }
 
-// The kind in the genitive, as in "файл правил".
-const std::string& KindName(kb::FileKind kind) {
-    switch (kind) {
-    case kb::FileKind::Rules:
-        return "правил"_w;
-    case kb::FileKind::Facts:
-        return "фактов"_w;
-    case kb::FileKind::Questions:
-        break;
-    }
-    return "вопросов"_w;
-}
-
-// What becomes of a file's lines read as the wrong kind.
-const std::string& ReadWrong(kb::FileKind read) {
-    switch (read) {
-    case kb::FileKind::Rules:
-        return "правил из него не прочитано"_w;
-    case kb::FileKind::Facts:
-        return "его строки станут неверными фактами"_w;
-    case kb::FileKind::Questions:
-        break;
-    }
-    return "его строки станут неверными вопросами"_w;
+// Of each kind: its name in the genitive, as in "файл правил", and what becomes of a file's lines
+// read as that kind when they are of another.
+struct KindWords {
+    const std::string& name;
+    const std::string& readWrong;
+};
+const KindWords& WordsOf(kb::FileKind kind) {
+    static const KindWords words[] = {
+        // by kb::FileKind
+        {"правил"_w, "правил из него не прочитано"_w},
+        {"фактов"_w, "его строки станут неверными фактами"_w},
+        {"вопросов"_w, "его строки станут неверными вопросами"_w},
+    };
+    return words[static_cast<std::size_t>(kind)];
 }
 
 std::string LooksLike(const ReadNote& n, kb::FileKind kind, std::string_view sign) {
-    return "файл читается как файл "_w + KindName(n.read) + ", но похож на файл "_w +
-           KindName(kind) + ": строка "_w + Quoted(n.text) + std::string(sign) + ", и "_w +
-           ReadWrong(n.read) + ". Загрузите его как файл "_w + KindName(kind) + "."_w;
+    const KindWords &read = WordsOf(n.read), &looks = WordsOf(kind);
+    return "файл читается как файл "_w + read.name + ", но похож на файл "_w + looks.name +
+           ": строка "_w + Quoted(n.text) + std::string(sign) + ", и "_w + read.readWrong +
+           ". Загрузите его как файл "_w + looks.name + "."_w;
 }
 
 std::string LooksLikeRules(const ReadNote& n) {
