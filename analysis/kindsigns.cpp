@@ -54,8 +54,7 @@ void KindSigns::First::Take(std::int32_t n, std::string_view raw) {
     text = raw;
 }
 
-void KindSigns::Line(std::int32_t line, std::string_view raw) {
-    if (header_.line > 0) return; // nothing that follows changes the verdict
+void KindSigns::Read(std::int32_t line, std::string_view raw) {
     const std::string_view text = TrimmedStart(raw);
     ruleStart_ = ruleStart_ || text.starts_with("правило"_w);
     if (IsHeader(text)) header_.Take(line, raw);

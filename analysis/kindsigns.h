@@ -30,11 +30,17 @@ class KindSigns {
         std::int32_t line; // the first line that shows it
         std::string text;  // that line
     };
-    void Line(std::int32_t line, std::string_view raw);
+    // Once a header is seen nothing that follows changes the verdict (Done), and a line costs
+    // a test (inline: a call per line made the load of the 1e5 chain 3.5 % more instructions).
+    void Line(std::int32_t line, std::string_view raw) {
+        if (!Done()) Read(line, raw);
+    }
+    bool Done() const { return header_.line > 0; }
     // What the lines told so far say of a file read as `read`: nothing when it looks like it.
     std::optional<Look> Verdict(kb::FileKind read) const;
 
   private:
+    void Read(std::int32_t line, std::string_view raw);
     struct First {
         std::int32_t line = 0; // 0: no line shows the sign
         std::string text;

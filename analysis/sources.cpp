@@ -54,9 +54,19 @@ const std::vector<Finding>& SourceMap::ReadFindings() const {
 // no byte above 7F outside a valid sequence; a Windows-1251 text of any length breaks that rule
 // at once (a lowercase letter followed by another is no valid sequence).
 void SourceMap::Line(std::int32_t line, std::string_view raw) {
-    signs_.Line(line, raw);
     if (line == 1 && raw.starts_with("\xEF\xBB\xBF")) encoding_.bom = true;
-    if (encoding_.invalid) return;
+    // One test for both, and one jump while either still reads (ReadLine kept out of line): once
+    // both are done a line costs no call and no frame. The load of the 1e5 chain takes 0.1 %
+    // more instructions than before there were signs; with a call for each, 1.6 %.
+    if (!encoding_.invalid || !signs_.Done()) ReadLine(line, raw);
+}
+
+[[gnu::noinline]] void SourceMap::ReadLine(std::int32_t line, std::string_view raw) {
+    if (!encoding_.invalid) ReadEncoding(line, raw);
+    signs_.Line(line, raw);
+}
+
+void SourceMap::ReadEncoding(std::int32_t line, std::string_view raw) {
     for (std::size_t i = 0; i < raw.size();) {
         const auto b = static_cast<unsigned char>(raw[i]);
         if (b < 0x80) {

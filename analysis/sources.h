@@ -82,6 +82,8 @@ class SourceMap : public kb::ReadObserver {
         std::int32_t cyrillic = 0; // the first line holding a UTF-8 Cyrillic letter
     };
     void Note(NoteKind kind, std::int32_t line, std::string_view text = {}, std::int32_t cf = 0);
+    void ReadLine(std::int32_t line, std::string_view raw);
+    void ReadEncoding(std::int32_t line, std::string_view raw);
     bool CheckEncoding();
     void CheckKind();
     void OnlyNote(NoteKind kind, std::int32_t line, std::string_view text = {});
