@@ -5,12 +5,14 @@
 #include "analysis/checker.h"
 #include "analysis/checks.h"
 #include "analysis/checktext.h"
+#include "analysis/nearest.h"
 #include "analysis/readchecks.h"
 #include "analysis/sources.h"
 #include "kb/kb.h"
 #include "kb/text.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 namespace analysis {
@@ -85,6 +87,31 @@ bool HasWarning(const std::vector<Finding>& findings) {
                        [](const Finding& f) { return f.severity == Severity::Warning; });
 }
 
+namespace {
+
+// The names of the objects the base knows (concluded by a rule, with a value or a question) that
+// differ from name by blanks, case or one character: at most kShown, in the order of the rules'
+// conclusions, then of the object table.
+std::vector<std::string> NearestObjects(std::string_view name) {
+    constexpr std::size_t kShown = 3;
+    const NearText near(name);
+    std::vector<std::string> found;
+    std::unordered_set<std::uint32_t> seen;
+    const auto consider = [&](kb::Name n) {
+        if (found.size() < kShown && seen.insert(n.id()).second && near.Near(n.str()))
+            found.push_back(n.str());
+    };
+    for (std::int32_t r = 1; r <= kb::RuleCount() && found.size() < kShown; ++r)
+        for (const kb::Con& con : kb::Rules(r).Cons)
+            consider(con.ObjName);
+    for (std::int32_t i = 1; i <= kb::ObjCount() && found.size() < kShown; ++i)
+        if (kb::Objs(i).ValCount() > 0 || !kb::Objs(i).Question.empty())
+            consider(kb::Name(kb::Objs(i).Name));
+    return found;
+}
+
+} // namespace
+
 std::optional<std::string> UnknownGoal(std::string_view goal) {
     if (goal.empty()) return std::nullopt;
     kb::Name n;
@@ -92,9 +119,15 @@ std::optional<std::string> UnknownGoal(std::string_view goal) {
     if (const std::int32_t i = kb::FindObj(goal);
         i > 0 && (kb::Objs(i).ValCount() > 0 || !kb::Objs(i).Question.empty()))
         return std::nullopt;
-    return "цель "_w + Quoted(goal) +
-           " не выводит ни одно правило, и нет ни факта, ни вопроса о ней: её значение просто "
-           "спросят. Проверьте, нет ли в имени опечатки."_w;
+    std::string text = "цель "_w + Quoted(goal) +
+                       " не выводит ни одно правило, и нет ни факта, ни вопроса о ней: её "
+                       "значение просто спросят."_w;
+    const std::vector<std::string> near = NearestObjects(goal);
+    if (near.empty()) return text + " Проверьте, нет ли в имени опечатки."_w;
+    text += " Возможно, имелось в виду "_w;
+    for (std::size_t k = 0; k < near.size(); ++k)
+        text += (k == 0 ? ""_w : k + 1 < near.size() ? ", "_w : " или "_w) + Quoted(near[k]);
+    return text + "."_w;
 }
 
 } // namespace analysis

@@ -37,8 +37,9 @@ std::vector<Finding> CheckBase(const SourceMap* sources);
 bool HasWarning(const std::vector<Finding>& findings);
 
 // The warning (Windows-1251) for a goal that no rule concludes, no fact gives and no question
-// asks: most likely a misspelled name, whose value would simply be asked. Nothing when the goal
-// is known to the base (or empty).
+// asks: most likely a misspelled name, whose value would simply be asked; it names the known
+// object names nearest to it (analysis/nearest.h), when there are some. Nothing when the goal is
+// known to the base (or empty).
 std::optional<std::string> UnknownGoal(std::string_view goal);
 
 } // namespace analysis

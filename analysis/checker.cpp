@@ -40,7 +40,7 @@ const kb::Val* Checker::FirstFact(std::int32_t i, kb::Name n) const {
 
 void Checker::Add(Place place, std::int32_t rule, const kb::Name* object, TextFn text) {
     pending_.push_back({severity_, place, RankOf(place.file), rule, object ? *object : kb::Name(),
-                        object != nullptr, std::move(text)});
+                        object != nullptr, question_, std::move(text)});
 }
 
 void Checker::AtNote(const ReadNote& note, TextFn text) {
@@ -84,11 +84,12 @@ Place Checker::QuestionPlace(kb::Name obj) const {
 }
 
 std::string Checker::RuleRef(std::int32_t r, bool withPlace) const {
-    std::string ref = "правило"_w + kb::Rules(r).Name;
+    std::string ref = Quoted("правило"_w + kb::Rules(r).Name);
     const Place p = RulePlace(r);
     if (withPlace && p.file >= 0)
-        ref += ", "_w + kb::Utf8ToCp1251(sources_->Files()[p.file]) + ":" + kb::IntToStr(p.line);
-    return Quoted(ref);
+        ref +=
+            " ("_w + kb::Utf8ToCp1251(sources_->Files()[p.file]) + ":" + kb::IntToStr(p.line) + ")";
+    return ref;
 }
 
 // ---- the result ----
@@ -119,6 +120,7 @@ void Checker::Report(const std::function<void(const Finding&)>& report) {
         f.line = p.place.file >= 0 ? p.place.line : 0;
         f.rule = p.rule;
         f.object = p.aboutObject ? p.object.str() : std::string();
+        f.aboutQuestion = p.aboutQuestion;
         f.text = p.text();
         report(f);
     }

@@ -55,7 +55,10 @@ class Checker {
     ObjectSubject AboutObject(std::int32_t i) const;
 
     // The row whose findings follow.
-    void Begin(const CheckRow& row) { severity_ = row.severity; }
+    void Begin(const CheckRow& row) {
+        severity_ = row.severity;
+        question_ = row.question;
+    }
     void AtNote(const ReadNote& note, TextFn text);
     void AtRule(std::int32_t r, TextFn text);
     void AtPremise(std::int32_t r, std::int32_t j, TextFn text);
@@ -67,8 +70,8 @@ class Checker {
     Place RulePlace(std::int32_t r) const;
     Place FactPlace(kb::Name obj, kb::Name value) const;
     Place QuestionPlace(kb::Name obj) const;
-    // A rule as the knowledge engineer wrote its header, quoted, with its place when asked for
-    // and known.
+    // A rule as the knowledge engineer wrote its header, quoted, with its place in parentheses
+    // after the quotes when asked for and known.
     std::string RuleRef(std::int32_t r, bool withPlace = false) const;
 
     // Hands report the findings in their order.
@@ -81,7 +84,7 @@ class Checker {
         std::int32_t rank; // the file's place in name order; past the last: no file
         std::int32_t rule;
         kb::Name object;
-        bool aboutObject;
+        bool aboutObject, aboutQuestion;
         TextFn text;
     };
     void Add(Place place, std::int32_t rule, const kb::Name* object, TextFn text);
@@ -94,6 +97,7 @@ class Checker {
     const SourceMap* sources_;
     CheckIndex index_;
     Severity severity_ = Severity::Warning;
+    bool question_ = false;
     kb::BigVector<std::int32_t> ranks_; // by file index
     kb::BigVector<Pending> pending_;
 };

@@ -26,6 +26,7 @@ struct ObjectSubject;
 struct CheckRow {
     std::string_view name;
     Severity severity;
+    bool question = false; // its findings are about an object's question (or its lack)
     // A note of the readers (analysis/readchecks.h) of kind `kind`: the text of its finding.
     NoteKind kind{};
     std::string (*note)(const ReadNote& n) = nullptr;

@@ -2,6 +2,7 @@
 
 #include "analysis/checker.h"
 #include "analysis/checktext.h"
+#include "analysis/nearest.h"
 #include "inference/question.h"
 #include "kb/kb.h"
 #include "kb/text.h"
@@ -106,39 +107,13 @@ void ConclusionText(Checker& c, const RuleSubject& s) {
     }
 }
 
-// Windows-1251 lowercase: A-Z, А-Я, Ё.
-char Lower(char c) {
-    const auto b = static_cast<unsigned char>(c);
-    if ((b >= 'A' && b <= 'Z') || (b >= 0xC0 && b <= 0xDF)) return static_cast<char>(b + 0x20);
-    return b == 0xA8 ? '\xB8' : c;
-}
-
-std::string Folded(std::string_view text) {
-    std::string out;
-    for (char c : text)
-        if (c != ' ') out.push_back(Lower(c));
-    return out;
-}
-
-// a and b differ by one character inserted, removed or replaced.
-bool OneEditApart(std::string_view a, std::string_view b) {
-    if (a.size() > b.size()) std::swap(a, b);
-    if (b.size() - a.size() > 1) return false;
-    std::size_t i = 0;
-    while (i < a.size() && a[i] == b[i])
-        ++i;
-    if (a.size() == b.size()) return a.substr(i + 1) == b.substr(i + 1);
-    return a.substr(i) == b.substr(i + 1);
-}
-
 // The value meant, most likely, by a premise value that nothing gives: one that differs only
 // by blanks, case or one character.
 const kb::Name* Nearest(std::string_view wanted, std::span<const kb::Name> values) {
     constexpr std::size_t kLook = 1000; // enough for a hand-written base, bounded for any other
-    const std::string folded = Folded(wanted);
+    const NearText near(wanted);
     for (std::size_t k = 0; k < values.size() && k < kLook; ++k)
-        if (Folded(values[k].str()) == folded || OneEditApart(wanted, values[k].str()))
-            return &values[k];
+        if (near.Near(values[k].str())) return &values[k];
     return nullptr;
 }
 
@@ -166,25 +141,83 @@ void PremiseNeverHolds(Checker& c, const RuleSubject& s) {
 
 // ---- rules compared with rules, cycles ----
 
+// The first conclusion of rule r whose certainty differs from that of the same conclusion of
+// rule other, with both certainties; nothing when they are all the same.
+struct CertaintyDiff {
+    const kb::Con* con = nullptr;
+    std::int32_t mine = 0, theirs = 0;
+};
+CertaintyDiff DifferentCertainty(std::int32_t r, std::int32_t other) {
+    const kb::Rule& b = kb::Rules(other);
+    for (const kb::Con& a : kb::Rules(r).Cons)
+        for (const kb::Con& o : b.Cons)
+            if (o.ObjName == a.ObjName && o.Value == a.Value && o.Cf != a.Cf)
+                return {&a, a.Cf, o.Cf};
+    return {};
+}
+
+// What two conclusions of these certainties give together, with premises of full certainty
+// (as the engine scales a conclusion and keeps its low 8 bits).
+std::int32_t Together(std::int32_t a, std::int32_t b) {
+    const auto held = [](std::int32_t cf) {
+        return static_cast<std::uint8_t>(kb::Mul32(cf, 100) / 100);
+    };
+    return kb::CombinedCf(held(a), held(b));
+}
+
+std::string Combination(std::int32_t a, std::int32_t b) {
+    return "из "_w + kb::IntToStr(a) + " и "_w + kb::IntToStr(b) + " выйдет "_w +
+           kb::IntToStr(Together(a, b)) + " (при полной уверенности посылок)"_w;
+}
+
 void RuleRepeated(Checker& c) {
     for (const auto& [r, first] : c.Index().Repeats())
         c.AtRule(r, [&c, r, first] {
-            return c.RuleRef(r) + " повторяет "_w + c.RuleRef(first, true) +
-                   " (те же посылки и заключения): сработают оба, и уверенность заключения "
-                   "усилится дважды. Удалите одно из них."_w;
+            const CertaintyDiff d = DifferentCertainty(r, first);
+            std::string text = c.RuleRef(r) + " повторяет "_w + c.RuleRef(first, true) +
+                               ": те же посылки и заключения"_w;
+            if (!d.con)
+                return text + ", сработают оба, и уверенность заключения усилится дважды. Удалите "
+                              "одно из них."_w;
+            return text + ", только у "_w + Quoted(Line(d.con->ObjName, d.con->Value)) +
+                   " уверенность "_w + kb::IntToStr(d.mine) + ", а не "_w + kb::IntToStr(d.theirs) +
+                   ". Сработают оба, и уверенности сложатся: "_w + Combination(d.theirs, d.mine) +
+                   ". Удалите одно из них."_w;
         });
+}
+
+std::string Includes(Checker& c, std::int32_t r, std::int32_t other) {
+    return "посылки "_w + c.RuleRef(r) + " включают все посылки "_w + c.RuleRef(other, true);
 }
 
 // When the larger rule fires, the smaller fires too, and the conclusion is reinforced twice.
 void RuleIncluded(Checker& c) {
     for (const auto& [r, other] : c.Index().Inclusions())
-        c.AtRule(r, [&c, r, other] {
-            return "посылки "_w + c.RuleRef(r) + " включают все посылки "_w +
-                   c.RuleRef(other, true) +
-                   ", а заключения у них те же: когда сработает первое, сработает и второе, и "
-                   "уверенность заключения усилится дважды. Удалите лишнее правило или "
-                   "измените его заключения."_w;
-        });
+        if (!DifferentCertainty(r, other).con)
+            c.AtRule(r, [&c, r, other] {
+                return Includes(c, r, other) +
+                       ", а заключения у них те же: когда сработает первое, сработает и второе, "
+                       "и уверенность заключения усилится дважды. Удалите лишнее правило или "
+                       "измените его заключения."_w;
+            });
+}
+
+// The same with a conclusion of another certainty: most often on purpose (the narrower rule
+// surer than the wider), so a note of what the two give together.
+void RuleIncludedCertainty(Checker& c) {
+    for (const auto& [r, other] : c.Index().Inclusions())
+        if (const CertaintyDiff d = DifferentCertainty(r, other); d.con)
+            c.AtRule(r, [&c, r, other, d] {
+                return Includes(c, r, other) + ", а заключения у них те же, но у "_w +
+                       Quoted(Line(d.con->ObjName, d.con->Value)) + " уверенность "_w +
+                       kb::IntToStr(d.mine) + " у первого и "_w + kb::IntToStr(d.theirs) +
+                       " у второго. Когда сработает первое, сработает и второе, если до него "
+                       "дойдёт поиск (он идёт, пока уверенности значений объекта в сумме "
+                       "меньше 100), и уверенности сложатся: "_w +
+                       Combination(d.mine, d.theirs) +
+                       ". Если так и задумано, ничего делать не нужно; если нет, удалите лишнее "
+                       "правило или измените его заключения."_w;
+            });
 }
 
 // Said at the rule of the cycle's first link, with at most 12 links shown.
@@ -235,18 +268,26 @@ void ObjectNameText(Checker& c, const NameSubject& s) {
         });
 }
 
-void NoQuestion(Checker& c, const NameSubject& s) {
+// An object the rules conclude whose value, when none of its rules fires, is asked with the
+// default prompt.
+bool AskedByDefault(Checker& c, const NameSubject& s) {
     const NameUse& u = s.use;
-    if (!u.concludedBy || s.question || s.fact || u.alwaysConcluded ||
-        c.Index().SurelyConcluded(u.name))
-        return;
-    c.AtObject(s.first, u.name, [n = u.name] {
+    return u.concludedBy && !s.question && !s.fact && !u.alwaysConcluded &&
+           !c.Index().SurelyConcluded(u.name);
+}
+
+// A likely goal without a question is said by LikelyGoal.
+void NoQuestion(Checker& c, const NameSubject& s) {
+    if (!s.use.testedBy || !AskedByDefault(c, s)) return;
+    c.AtObject(s.first, s.use.name, [n = s.use.name] {
         return "объект "_w + Quoted(n.str()) +
                " выводят правила, но вопроса для него нет: если ни одно его правило не "
                "сработает, пользователя спросят "_w +
                Quoted(kb::DefaultPrompt(n.str())) +
-               ", и ответ решит дело. Добавьте вопрос или правило без посылок, которое всегда "
-               "даёт значение по умолчанию."_w;
+               ", и ответ решит дело. Добавьте вопрос, который спросит об этом словами "
+               "пользователя. Правило без посылок значения по умолчанию не даст: оно "
+               "сработает, если до него дойдёт поиск, и добавит своё значение к тем, что дали "
+               "правила выше него."_w;
     });
 }
 
@@ -272,10 +313,14 @@ void FactForConcluded(Checker& c, const NameSubject& s) {
 
 void LikelyGoal(Checker& c, const NameSubject& s) {
     if (!s.use.concludedBy || s.use.testedBy) return;
-    c.AtObject(s.first, s.use.name, [n = s.use.name] {
-        return "объект "_w + Quoted(n.str()) +
-               " выводят правила, но он не проверяется ни в одной посылке: вероятно, это цель "
-               "консультации."_w;
+    c.AtObject(s.first, s.use.name, [n = s.use.name, asked = AskedByDefault(c, s)] {
+        std::string text = "объект "_w + Quoted(n.str()) +
+                           " выводят правила, но он не проверяется ни в одной посылке: "
+                           "вероятно, это цель консультации"_w;
+        if (!asked) return text + "."_w;
+        return text + ", и вопроса для него нет: "_w + Quoted(kb::DefaultPrompt(n.str())) +
+               " спросят, только если не сработает ни одно его правило. Чтобы спросить "
+               "понятнее, добавьте вопрос."_w;
     });
 }
 
@@ -343,17 +388,18 @@ constexpr CheckRow kChecks[] = {
     {.name = "premise-never-holds", .severity = W, .rule = PremiseNeverHolds},
     {.name = "rule-repeated", .severity = W, .base = RuleRepeated},
     {.name = "rule-included", .severity = W, .base = RuleIncluded},
+    {.name = "rule-included-certainty", .severity = N, .base = RuleIncludedCertainty},
     {.name = "cycle", .severity = W, .base = Cycle},
     {.name = "object-name-text", .severity = W, .used = ObjectNameText},
-    {.name = "no-question", .severity = W, .used = NoQuestion},
+    {.name = "no-question", .severity = W, .question = true, .used = NoQuestion},
     {.name = "nothing-gives", .severity = W, .used = NothingGives},
     {.name = "fact-for-concluded", .severity = W, .used = FactForConcluded},
     {.name = "likely-goal", .severity = N, .used = LikelyGoal},
     {.name = "fact-value-text", .severity = W, .object = FactValueText},
-    {.name = "question-text", .severity = W, .object = QuestionText},
+    {.name = "question-text", .severity = W, .question = true, .object = QuestionText},
     {.name = "unused-object-name", .severity = W, .object = UnusedObjectName},
     {.name = "unused-fact", .severity = W, .object = UnusedFact},
-    {.name = "unused-question", .severity = W, .object = UnusedQuestion},
+    {.name = "unused-question", .severity = W, .question = true, .object = UnusedQuestion},
 };
 
 constexpr int ScopesOf(const CheckRow& row) {

@@ -104,6 +104,41 @@ std::string Utf8(const ReadNote&) {
            "пользователь. Сохраните файл в кодировке Windows-1251."_w;
 }
 
+// Of each kind: its name in the genitive, as in "файл правил", and what becomes of a file's lines
+// read as that kind when they are of another.
+struct KindWords {
+    const std::string& name;
+    const std::string& readWrong;
+};
+const KindWords& WordsOf(kb::FileKind kind) {
+    static const KindWords words[] = {
+        // by kb::FileKind
+        {"правил"_w, "правил из него не прочитано"_w},
+        {"фактов"_w, "его строки станут неверными фактами"_w},
+        {"вопросов"_w, "его строки станут неверными вопросами"_w},
+    };
+    return words[static_cast<std::size_t>(kind)];
+}
+
+std::string LooksLike(const ReadNote& n, kb::FileKind kind, std::string_view sign) {
+    const KindWords &read = WordsOf(n.read), &looks = WordsOf(kind);
+    return "файл читается как файл "_w + read.name + ", но похож на файл "_w + looks.name +
+           ": строка "_w + Quoted(n.text) + std::string(sign) + ", и "_w + read.readWrong +
+           ". Загрузите его как файл "_w + looks.name + "."_w;
+}
+
+std::string LooksLikeRules(const ReadNote& n) {
+    return LooksLike(n, kb::FileKind::Rules, " — заголовок правила"_w);
+}
+
+std::string LooksLikeFacts(const ReadNote& n) {
+    return LooksLike(n, kb::FileKind::Facts, " записана как факт"_w);
+}
+
+std::string LooksLikeQuestions(const ReadNote& n) {
+    return LooksLike(n, kb::FileKind::Questions, " записана как вопрос"_w);
+}
+
 constexpr Severity W = Severity::Warning, N = Severity::Note;
 using K = NoteKind;
 
@@ -129,6 +164,9 @@ constexpr CheckRow kReadChecks[] = {
     Row("cut-short", W, K::CutShort, CutShort),
     Row("utf8-mark", W, K::Utf8Mark, Utf8Mark),
     Row("utf8", W, K::Utf8, Utf8),
+    Row("looks-like-rules", W, K::LooksLikeRules, LooksLikeRules),
+    Row("looks-like-facts", W, K::LooksLikeFacts, LooksLikeFacts),
+    Row("looks-like-questions", W, K::LooksLikeQuestions, LooksLikeQuestions),
 };
 // clang-format on
 

@@ -25,13 +25,22 @@ void SourceMap::BeginFile(const std::string& path, kb::FileKind kind) {
     files_.push_back(path);
     kind_ = kind;
     encoding_ = {};
-    lastEncoding_.reset();
+    signs_ = {};
+    lastWarning_.reset();
     fileNotes_ = notes_.size();
 }
 
 void SourceMap::Note(NoteKind kind, std::int32_t line, std::string_view text, std::int32_t cf) {
     notes_.push_back(
-        {kind, static_cast<std::int32_t>(files_.size()) - 1, line, cf, std::string(text)});
+        {kind, static_cast<std::int32_t>(files_.size()) - 1, line, cf, std::string(text), kind_});
+}
+
+// A note that explains the whole file: what else was noted in it follows from reading it as it
+// was read, and goes.
+void SourceMap::OnlyNote(NoteKind kind, std::int32_t line, std::string_view text) {
+    notes_.erase(notes_.begin() + static_cast<std::ptrdiff_t>(fileNotes_), notes_.end());
+    Note(kind, line, text);
+    lastWarning_ = ReadFinding(notes_.back(), files_.back());
 }
 
 const std::vector<Finding>& SourceMap::ReadFindings() const {
@@ -46,7 +55,18 @@ const std::vector<Finding>& SourceMap::ReadFindings() const {
 // at once (a lowercase letter followed by another is no valid sequence).
 void SourceMap::Line(std::int32_t line, std::string_view raw) {
     if (line == 1 && raw.starts_with("\xEF\xBB\xBF")) encoding_.bom = true;
-    if (encoding_.invalid) return;
+    // One test for both, and one jump while either still reads (ReadLine kept out of line): once
+    // both are done a line costs no call and no frame. The load of the 1e5 chain takes 0.1 %
+    // more instructions than before there were signs; with a call for each, 1.6 %.
+    if (!encoding_.invalid || !signs_.Done()) ReadLine(line, raw);
+}
+
+[[gnu::noinline]] void SourceMap::ReadLine(std::int32_t line, std::string_view raw) {
+    if (!encoding_.invalid) ReadEncoding(line, raw);
+    signs_.Line(line, raw);
+}
+
+void SourceMap::ReadEncoding(std::int32_t line, std::string_view raw) {
     for (std::size_t i = 0; i < raw.size();) {
         const auto b = static_cast<unsigned char>(raw[i]);
         if (b < 0x80) {
@@ -63,24 +83,42 @@ void SourceMap::Line(std::int32_t line, std::string_view raw) {
     }
 }
 
-void SourceMap::CheckEncoding() {
+bool SourceMap::CheckEncoding() {
     if (encoding_.bom)
-        Note(NoteKind::Utf8Mark, 1);
+        OnlyNote(NoteKind::Utf8Mark, 1);
     else if (encoding_.cyrillic > 0 && !encoding_.invalid)
-        Note(NoteKind::Utf8, encoding_.cyrillic);
+        OnlyNote(NoteKind::Utf8, encoding_.cyrillic);
     else
-        return;
-    // What else was noted in the file follows from reading it in the wrong encoding.
-    notes_.erase(notes_.begin() + static_cast<std::ptrdiff_t>(fileNotes_), notes_.end() - 1);
-    lastEncoding_ = ReadFinding(notes_.back(), files_.back());
+        return false;
+    return true;
 }
 
-const Finding* SourceMap::LastFileEncoding() const {
-    return lastEncoding_ ? &*lastEncoding_ : nullptr;
+void SourceMap::CheckKind() {
+    const auto look = signs_.Verdict(kind_);
+    if (!look) return;
+    constexpr NoteKind kNotes[] = {NoteKind::LooksLikeRules, NoteKind::LooksLikeFacts,
+                                   NoteKind::LooksLikeQuestions}; // by kb::FileKind
+    OnlyNote(kNotes[static_cast<std::size_t>(look->kind)], look->line, look->text);
+}
+
+const Finding* SourceMap::LastFileWarning() const {
+    return lastWarning_ ? &*lastWarning_ : nullptr;
+}
+
+std::span<const ReadNote> SourceMap::LastFileNotes() const {
+    return std::span(notes_).subspan(std::min(fileNotes_, notes_.size()));
+}
+
+std::vector<Finding> SourceMap::LastFileWarnings() const {
+    std::vector<Finding> warnings;
+    for (const ReadNote& n : LastFileNotes())
+        if (ReadCheckOf(n.kind).severity == Severity::Warning)
+            warnings.push_back(ReadFinding(n, files_[n.file]));
+    return warnings;
 }
 
 void SourceMap::EndFile() {
-    CheckEncoding();
+    if (!CheckEncoding()) CheckKind();
 }
 
 void SourceMap::Event(const kb::ReadEvent& e) {

@@ -1,7 +1,8 @@
 // Where the knowledge base came from: the observer of the readers (files/readobserver.h) that
 // keeps, for every rule, fact and question read, its file and line, and notes with file and line
 // what the readers passed over or took with a default (the kinds of note and the findings they
-// become are the readers' rows of the checker's table, analysis/readchecks.h).
+// become are the readers' rows of the checker's table, analysis/readchecks.h), and whether a
+// file looks like UTF-8 or like another kind of file than it is read as.
 //
 // It keeps little per rule (a file number and two line numbers), so a base of a million rules
 // costs a few megabytes. Places refer to rule indexes as they were when the rules were read: a
@@ -10,6 +11,7 @@
 #pragma once
 
 #include "analysis/findings.h"
+#include "analysis/kindsigns.h"
 #include "analysis/pairmap.h"
 #include "analysis/readchecks.h"
 #include "files/readobserver.h"
@@ -17,6 +19,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -56,8 +59,13 @@ class SourceMap : public kb::ReadObserver {
     // What the readers noted, in the order of reading, and the findings those notes make.
     const std::vector<ReadNote>& Notes() const { return notes_; }
     const std::vector<Finding>& ReadFindings() const;
-    // The finding about the encoding of the file read last, or null when it looks right.
-    const Finding* LastFileEncoding() const;
+    // The finding to say at once about the file read last: that it looks like UTF-8, or like
+    // another kind of file than it was read as (analysis/kindsigns.h); null when neither.
+    const Finding* LastFileWarning() const;
+    // The notes of the file read last (all of them, whatever the detail kept), and the findings
+    // of those that are warnings, in the order of reading: what a load has to tell.
+    std::span<const ReadNote> LastFileNotes() const;
+    std::vector<Finding> LastFileWarnings() const;
 
     // Rule r left the table (the rules after it move up one place), or was rewritten in place
     // (it no longer stands in any file).
@@ -74,7 +82,11 @@ class SourceMap : public kb::ReadObserver {
         std::int32_t cyrillic = 0; // the first line holding a UTF-8 Cyrillic letter
     };
     void Note(NoteKind kind, std::int32_t line, std::string_view text = {}, std::int32_t cf = 0);
-    void CheckEncoding();
+    void ReadLine(std::int32_t line, std::string_view raw);
+    void ReadEncoding(std::int32_t line, std::string_view raw);
+    bool CheckEncoding();
+    void CheckKind();
+    void OnlyNote(NoteKind kind, std::int32_t line, std::string_view text = {});
     Detail detail_;
     std::vector<std::string> files_;
     kb::FileKind kind_ = kb::FileKind::Rules;
@@ -85,8 +97,9 @@ class SourceMap : public kb::ReadObserver {
     std::vector<ReadNote> notes_;
     mutable std::vector<Finding> readFindings_; // made from notes_ when asked
     Encoding encoding_;
-    std::size_t fileNotes_ = 0;           // where the notes of the file being read begin
-    std::optional<Finding> lastEncoding_; // about the file read last
+    std::size_t fileNotes_ = 0;          // where the notes of the file being read begin
+    KindSigns signs_;                    // of the file being read
+    std::optional<Finding> lastWarning_; // about the file read last
 };
 
 } // namespace analysis

@@ -121,18 +121,25 @@ class Session {
     void WarnUnusedAnswers() { asker_.WarnUnused(); }
 
   private:
-    // A file just read that looks like UTF-8 is said at once: its names will not match.
+    // A file just read that looks like UTF-8, or like another kind of file, is said at once:
+    // its names will not match, or its lines went to the wrong table.
     bool Loaded() {
-        if (const analysis::Finding* f = work_.Sources().LastFileEncoding())
+        if (const analysis::Finding* f = work_.Sources().LastFileWarning())
             Warn(analysis::WarningLine(*f));
         return true;
+    }
+
+    // A goal the base does not know is most likely misspelled: said before it is consulted or
+    // its needs are listed.
+    static void WarnUnknownGoal(const std::string& goal) {
+        if (auto text = analysis::UnknownGoal(goal)) Warn(analysis::WarningLine(*text));
     }
 
     // One consultation; false for an empty goal.
     bool ConsultGoal(const std::string& goalUtf8) {
         const std::string goal = kb::Utf8ToCp1251(goalUtf8);
         if (RefuseEmptyGoal(goal)) return false;
-        if (auto text = analysis::UnknownGoal(goal)) Warn(analysis::WarningLine(*text));
+        WarnUnknownGoal(goal);
         for (const std::string& line : work_.Consult(goal).Lines)
             PrintLine(stdout, line);
         return true;
@@ -151,6 +158,7 @@ class Session {
     bool ShowNeeds(const std::string& goalUtf8) {
         const std::string goal = kb::Utf8ToCp1251(goalUtf8);
         if (RefuseEmptyGoal(goal)) return false;
+        WarnUnknownGoal(goal);
         for (const std::string& line : analysis::NeedsLines(work_.Needs(goal)))
             PrintUtf8Line(stdout, line);
         return true;

@@ -254,6 +254,11 @@ std::int32_t FreeCertainty(Name name) {
     return sum < 100 ? Add32(100, Mul32(sum, -1)) : 0;
 }
 
+std::int32_t CombinedCf(std::int32_t held, std::uint8_t added) {
+    const auto old = static_cast<std::uint32_t>(held), c = std::uint32_t{added};
+    return static_cast<std::int32_t>(old * 100u + c * 100u - c * old) / 100;
+}
+
 FactChange AddFact(Name name, Name value, std::uint8_t cf) {
     const std::int32_t i = FindOrCreateObj(name);
     if (value.empty()) return {};
@@ -262,8 +267,8 @@ FactChange AddFact(Name name, Name value, std::uint8_t cf) {
         std::find_if(o.Vals.begin(), o.Vals.end(), [&](const Val& v) { return v.Value == value; });
     if (it != o.Vals.end()) {
         Note(Change::Kind::Combined, i, it->Cf, static_cast<std::int32_t>(it - o.Vals.begin()));
-        const std::uint32_t old = static_cast<std::uint32_t>(it->Cf), c = cf;
-        const auto combined = static_cast<std::int32_t>(old * 100u + c * 100u - c * old) / 100;
+        const std::uint32_t old = static_cast<std::uint32_t>(it->Cf);
+        const std::int32_t combined = CombinedCf(it->Cf, cf);
         cfSums[i - 1] += static_cast<std::uint32_t>(combined) - old;
         const std::int32_t before = it->Cf;
         it->Cf = combined;

@@ -90,6 +90,9 @@ struct FactChange {
     std::int32_t before = 0; // 0 when not held
     std::int32_t after = 0;
 };
+// The certainty of a value held at `held` and given again at `added`: held + added less their
+// product over 100, in whole numbers (in 32-bit arithmetic, as it wraps).
+std::int32_t CombinedCf(std::int32_t held, std::uint8_t added);
 // cf is the 8-bit certainty: a caller holding a 32-bit number passes its low 8 bits.
 FactChange AddFact(Name name, Name value, std::uint8_t cf);
 void RefreshLeg(Name name, Name value);

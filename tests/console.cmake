@@ -2,7 +2,7 @@
 # its output, exit status and written files byte for byte (tests/console/console_test.sh).
 if(TARGET kbconsult)
   foreach(case worked_example cyrillic asking answer_sources answers_warnings errors usage
-          empty_goal encoding log_file saves check needs messages how)
+          empty_goal encoding log_file saves check needs messages how misspelled_goal)
     add_test(NAME console.${case}
              COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/console/console_test.sh
                      $<TARGET_FILE:kbconsult> ${CMAKE_CURRENT_SOURCE_DIR}/data/console ${case})
@@ -13,7 +13,7 @@ endif()
 # The example knowledge bases: each consultation with its answers, the files' form, and the
 # README's sessions (tests/console/examples_test.sh).
 if(TARGET kbconsult)
-  foreach(case walk computer computer-power animals animals-viper files readme)
+  foreach(case walk computer computer-power animals animals-viper files readme check)
     add_test(NAME examples.${case}
              COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/console/examples_test.sh
                      $<TARGET_FILE:kbconsult> ${PROJECT_SOURCE_DIR} ${case})

@@ -1,6 +1,7 @@
 #include "ui/Startup.h"
 
 #include "inference/engine.h"
+#include "ui/LoadNotice.h"
 #include "ui/RulEd.h"
 #include "ui/UAbout.h"
 #include "ui/UCheck.h"
@@ -30,6 +31,7 @@ void CreateWindows() {
     AboutBox = new TAboutBox;
     RulEdDlg = new TRulEdDlg;
     CheckWin = new TCheckWin(Form1); // a tool window: it stays above the main window
+    LoadNotice = new TLoadNotice(Form1);
     NeedsDlg = new TNeedsDlg;
     HowDlg = new THowDlg;
     // What the add-fact dialog added, the facts tab shows.
@@ -44,7 +46,9 @@ void CreateWindows() {
     QObject::connect(CheckWin, &TCheckWin::RuleOpened, Form1,
                      [](int r) { Guard([&] { Form1->OpenRule(r); }); });
     QObject::connect(CheckWin, &TCheckWin::ObjectChosen, Form1,
-                     [](const QString& name) { Guard([&] { Form1->ShowObject(name); }); });
+                     [](const QString& name, bool question) {
+                         Guard([&] { Form1->ShowObject(name, question); });
+                     });
     Work->SetAsker(&AskValue);
 }
 
@@ -60,7 +64,8 @@ void DestroyWindows() {
     delete Itog;
     delete SelDlg;
     delete AddDlg;
-    delete Form1;
+    delete Form1; // with the load notice in it
+    LoadNotice = nullptr;
     HowDlg = nullptr;
     NeedsDlg = nullptr;
     CheckWin = nullptr;

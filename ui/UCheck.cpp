@@ -107,6 +107,15 @@ void TCheckWin::Show() {
     List->setFocus();
 }
 
+void TCheckWin::ShowFinding(const std::string& file, int line) {
+    Show();
+    for (std::size_t k = 0; k < findings_.size(); ++k)
+        if (findings_[k].file == file && findings_[k].line == line) {
+            List->setCurrentIndex(model_->index(static_cast<int>(k), 0));
+            return;
+        }
+}
+
 void TCheckWin::BaseChanged() {
     if (isVisible()) CheckBtnClick();
 }
@@ -161,7 +170,7 @@ void TCheckWin::FindingChosen() {
     if (f.rule > 0)
         emit RuleChosen(f.rule);
     else if (!f.object.empty())
-        emit ObjectChosen(ui::ToQ(f.object));
+        emit ObjectChosen(ui::ToQ(f.object), f.aboutQuestion);
 }
 
 void TCheckWin::FindingOpened() {

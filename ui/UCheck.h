@@ -11,6 +11,7 @@
 
 #include <QDialog>
 
+#include <string>
 #include <vector>
 
 #include "analysis/findings.h"
@@ -32,13 +33,15 @@ class TCheckWin : public QDialog {
     // Checks the base, shows the window (or brings it to the front) and returns at once. The
     // places of what was read are the workspace's.
     void Show();
+    // Show, with the cursor on the first finding at that file (as read) and line, if any.
+    void ShowFinding(const std::string& file, int line);
     // The base has changed: checked again when the window is open.
     void BaseChanged();
 
   signals:
     void RuleChosen(int rule); // a finding about rule `rule` (1-based) was chosen
     void RuleOpened(int rule); // ... and opened with Enter or a double click
-    void ObjectChosen(const QString& name);
+    void ObjectChosen(const QString& name, bool question); // question: on the questions tab
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -5,6 +5,7 @@
 #include "kb/kb.h"
 #include "kb/lines.h"
 #include "kb/text.h"
+#include "ui/LoadNotice.h"
 #include "ui/RulEd.h"
 #include "ui/UAbout.h"
 #include "ui/UCheck.h"
@@ -585,14 +586,14 @@ void TForm1::OpenRule(int r) {
     EdRBtnClick();
 }
 
-void TForm1::ShowObject(const QString& name) {
+void TForm1::ShowObject(const QString& name, bool question) {
     const std::int32_t k = kb::FindObj(ui::FromQ(name));
     if (k < 1) return;
     if (ComboBox1->Count() != kb::ObjCount()) RefReshCB();
     ComboBox1->SetItemIndex(k - 1);
     ComboBox2->SetItemIndex(k - 1);
     RefReshM();
-    PageControl1->setCurrentWidget(kb::Objs(k).ValCount() > 0 ? TabSheet2 : TabSheet3);
+    PageControl1->setCurrentWidget(kb::Objs(k).ValCount() > 0 && !question ? TabSheet2 : TabSheet3);
 }
 
 // ---- File commands ----
@@ -617,6 +618,7 @@ void Loaded(TForm1& form, const std::function<void()>& load) {
         throw;
     }
     form.Refresh();
+    LoadNotice->Loaded();
 }
 
 void LoadFile(TForm1& form, const FileKindRow& kind) {

@@ -138,10 +138,11 @@ class TForm1 : public QMainWindow, private workspace::Listener {
     void INeedsClick();
     void IHowClick();
     // Rule r (1-based) chosen on the rules tab, and opened in the rule editor; the object of
-    // that name chosen on the facts and questions tabs, the facts tab shown when it has values.
+    // that name chosen on the facts and questions tabs, the facts tab shown when it has values
+    // and the question is not asked for.
     void ShowRule(int r);
     void OpenRule(int r);
-    void ShowObject(const QString& name);
+    void ShowObject(const QString& name, bool question = false);
 
   signals:
     // The tables have changed: a file was read, a rule, fact or question was added, changed or

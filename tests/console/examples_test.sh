@@ -83,6 +83,23 @@ case_files() {
     [ "$n" -ge 7 ] || fail "only $n example files found"
 }
 
+# Each example base, loaded as it is meant to be: no warning at load, and --check finds notes
+# at most (status 0); what it still notes is kept on purpose (README.md says why).
+case_check() {
+    local name goal answers files seen=' '
+    while IFS='|' read -r name goal answers files; do
+        [[ $seen == *" $files "* ]] && continue
+        seen+="$files "
+        # shellcheck disable=SC2086
+        (cd "$examples" && "$bin" $files --check </dev/null >"$work/out" 2>"$work/err")
+        local status=$?
+        [ "$status" -eq 0 ] || fail "$files: --check exit status $status"
+        [ -s "$work/err" ] && fail "$files: warned at load: $(cat "$work/err")"
+        grep -q ': предупреждение: ' "$work/out" && fail "$files: --check warns: $(cat "$work/out")"
+        [ -s "$work/out" ] || fail "$files: --check notes nothing, not even the goal"
+    done < <(scenarios)
+}
+
 # Every indented session in README.md that starts with "$ build/kbconsult": the command, run in
 # a copy of the project root's examples/, prints the lines after it (standard error, then
 # standard output).
@@ -115,7 +132,7 @@ case_readme() {
 }
 
 case "$case_name" in
-    files | readme) "case_$case_name" ;;
+    files | readme | check) "case_$case_name" ;;
     *) consult "$case_name" ;;
 esac
 finish

@@ -103,6 +103,90 @@ TEST_F(Analysis, SourceMapPlacesWhatWasRead) {
     EXPECT_EQ(map.ReadFindings()[1].severity, Severity::Note);
 }
 
+// A file read as another kind than it looks like is said once, at its first telling line, with
+// every other note of that file gone (they follow from the wrong reading), in either detail; a
+// file that shows no other kind's sign, or shows its own, is said nothing.
+TEST_F(Analysis, FileThatLooksLikeAnotherKindIsSaid) {
+    using K = FileKind;
+    void (*const readers[])(const std::string&, ReadObserver*) = {ReadRules, ReadFacts,
+                                                                  ReadQuestions};
+    struct Case {
+        const char* lines;
+        K read;
+        const char* looks; // the words of the finding, empty: nothing said
+        std::int32_t line;
+    } cases[] = {
+        {"правило1:если\nа=1\nто\nб=2,кд=80.\n", K::Questions, "похож на файл правил", 1},
+        {"   правило1:если\nа=1\nто\nб=2.\n", K::Questions, "похож на файл правил", 1},
+        {"а=1,кд=90\nправило1:если\n", K::Facts, "похож на файл правил", 2},
+        {"а=1,кд=90\nб=2,кд=-5\n", K::Questions, "похож на файл фактов", 1},
+        {"заметка\nа=1,кд=90\n", K::Rules, "похож на файл фактов", 2},
+        {"а=Что?\nб=Где ?  \n", K::Facts, "похож на файл вопросов", 1},
+        {"а=Что?\n", K::Rules, "похож на файл вопросов", 1},
+        // Each kind as itself.
+        {"правило1:если\nа=1\nто\nб=2,кд=70\n", K::Rules, "", 0},
+        {"а=1,кд=90\nб=2\n", K::Facts, "", 0},
+        {"а=Что?\nб=Где?\n", K::Questions, "", 0},
+        // The reader's own sign of a rule, even without ":если", keeps a rules file a rules file.
+        {"правило5:\nа=1\nто\nб=2,кд=70\n", K::Rules, "", 0},
+        // Signs of both facts and questions, or of neither, say nothing.
+        {"а=1,кд=90\nб=Что?\n", K::Questions, "", 0},
+        {"а=1,кд=90\nб=Что?\n", K::Facts, "", 0},
+        {"а=1,кд=90\nб=Что?\n", K::Rules, "", 0},
+        {"а=1\nб=Где, скажите?\nв=1,кд=x5\n", K::Questions, "", 0},
+        {"а=1 и\nб=2\nто\n", K::Rules, "", 0},
+        {"правило=Какое правило?\n", K::Questions, "", 0},
+        {"\tправило1:если\n", K::Questions, "", 0},
+        {"=1,кд=5\n=Что?\n", K::Rules, "", 0},
+        {"", K::Facts, "", 0},
+    };
+    for (const auto detail :
+         {analysis::SourceMap::Detail::Everything, analysis::SourceMap::Detail::EncodingOnly})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.lines);
+            kbtest::ResetKnowledgeBase();
+            WriteFile("f.txt", c.lines);
+            analysis::SourceMap map(detail);
+            readers[static_cast<int>(c.read)](Path("f.txt"), &map);
+            const Finding* f = map.LastFileWarning();
+            if (!*c.looks) {
+                EXPECT_EQ(f, nullptr);
+                continue;
+            }
+            ASSERT_NE(f, nullptr);
+            EXPECT_NE(f->text.find(W(c.looks)), std::string::npos);
+            EXPECT_EQ(f->line, c.line);
+            EXPECT_EQ(f->severity, Severity::Warning);
+            ASSERT_EQ(map.LastFileNotes().size(), 1u);
+            EXPECT_EQ(map.ReadFindings().size(), 1u);
+        }
+}
+
+// The notes of the file read last are those of that file alone.
+TEST_F(Analysis, LastFileNotesAreThoseOfTheLastFile) {
+    WriteFile("a.rul", "заметка\nправило1:если\nа=1\nто\nб=2.\n");
+    WriteFile("b.fct", "без равенства\nа=1,кд=90\nи это\n");
+    WriteFile("c.qst", "в=Что?\n");
+    analysis::SourceMap map;
+    ReadRules(Path("a.rul"), &map);
+    ASSERT_EQ(map.LastFileNotes().size(), 2u); // the line outside a rule, no certainty
+    ReadFacts(Path("b.fct"), &map);
+    ASSERT_EQ(map.LastFileNotes().size(), 2u);
+    EXPECT_EQ(map.LastFileNotes()[0].line, 1);
+    EXPECT_EQ(map.LastFileNotes()[1].line, 3);
+    EXPECT_EQ(map.LastFileNotes()[0].file, 1);
+    const std::vector<Finding> warnings = map.LastFileWarnings();
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_EQ(warnings[0].file, Path("b.fct"));
+    EXPECT_EQ(warnings[1].line, 3);
+    ReadQuestions(Path("c.qst"), &map);
+    EXPECT_TRUE(map.LastFileNotes().empty());
+    EXPECT_TRUE(map.LastFileWarnings().empty());
+    EXPECT_EQ(map.Notes().size(), 4u);
+    ReadRules(Path("a.rul"), &map); // a note alone is no warning
+    EXPECT_EQ(map.LastFileWarnings().size(), 1u);
+}
+
 // A rule deleted from the table takes its place with it, the rules after it keep theirs; a rule
 // rewritten in place stands in no file any more.
 TEST_F(Analysis, SourceMapFollowsDeletedAndRewrittenRules) {

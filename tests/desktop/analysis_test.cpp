@@ -1,11 +1,13 @@
 // The windows of the menu "Анализ", driven as a knowledge engineer drives them: the check
 // window listing the checker's findings of files loaded through the file commands, choosing a
 // finding (its rule or object shown in the main window, its file and line told), opening its
-// rule, following the tables while open; the needs of the goal.
+// rule, following the tables while open; the notice of a load whose reading passed something
+// over, which opens the check window; the needs of the goal.
 #include "driver.h"
 #include "fixture.h"
 
 #include "kb/kb.h"
+#include "ui/LoadNotice.h"
 #include "ui/UCheck.h"
 #include "ui/UHow.h"
 #include "ui/UNeeds.h"
@@ -23,6 +25,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -200,6 +203,86 @@ class AnalysisTest : public QObject {
                     ->toPlainText()
                     .startsWith(QStringLiteral("Предупреждение: файл ") + Path("a.rul") +
                                 QStringLiteral(", строка 5\n")));
+    }
+
+    // A finding about an object's question shows the object on the questions tab, also when
+    // the object holds values (here one a consultation would have derived).
+    void QuestionFindingShowsTheQuestionsTab() {
+        Load(Form1->RdRBtn, "a.rul", kRules);
+        Load(Form1->ToolButton13, "a.qst", kQuestions);
+        kb::AddFact(kb::Name(ui::FromQ(QStringLiteral("зонт"))),
+                    kb::Name(ui::FromQ(QStringLiteral("нужен"))), 80);
+        Form1->RefReshCB();
+        CheckWin->Show();
+        QTreeView* list = CheckList();
+        const int umbrella = RowWith(list, QStringLiteral("«зонт» выводят правила, но вопроса"));
+        QVERIFY(umbrella >= 0);
+        Form1->PageControl1->setCurrentWidget(Form1->TabSheet2);
+        ChooseRow(list, umbrella);
+        QCOMPARE(Form1->PageControl1->currentWidget(), Form1->TabSheet3);
+        QCOMPARE(Form1->ComboBox2->Text(), QStringLiteral("зонт"));
+    }
+
+    // A load whose reading passed something over says so in the notice at the foot of the main
+    // window, with no box to answer: the file, how many warnings, the first with its line. A
+    // clean load says nothing; the notice's button opens the check window on that warning.
+    void LoadNoticeTellsWhatTheReadingPassedOver() {
+        QStatusBar* bar = Form1->statusBar();
+        QLabel* text = test::Find<QLabel>(LoadNotice, "Label1");
+        Load(Form1->ToolButton13, "a.qst", kQuestions);
+        QVERIFY(!bar->isVisible());
+
+        // A rules file chosen in the questions dialog, then a rules file with a line outside
+        // any rule, each its own line of the notice.
+        Load(Form1->ToolButton13, "b.rul", kUmbrella);
+        QVERIFY(bar->isVisible());
+        QCOMPARE(text->text(), QStringLiteral("Файл b.rul прочитан, предупреждений: 1. Строка 1: "
+                                              "файл читается как файл вопросов, но похож на "
+                                              "файл правил."));
+        QVERIFY(text->toolTip().contains(QStringLiteral("Загрузите его как файл правил.")));
+        Load(Form1->RdRBtn, "c.rul", kRules);
+        const QStringList lines = text->text().split("<br>");
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines[0].startsWith(QStringLiteral("Файл b.rul прочитан")));
+        QCOMPARE(lines[1], QStringLiteral("Файл c.rul прочитан, предупреждений: 1. Строка 5: "
+                                          "строка «заметка вне правила» стоит вне правила и "
+                                          "пропускается."));
+        // Both lines shown whole: the bar is as tall as the wrapped text.
+        QApplication::processEvents();
+        QVERIFY(text->height() >= text->heightForWidth(text->width()));
+
+        // The check window, on the first warning of the file loaded last.
+        QVERIFY(!CheckWin->isVisible());
+        test::Find<QPushButton>(LoadNotice, "CheckBtn")->click();
+        QVERIFY(CheckWin->isVisible());
+        QTreeView* list = CheckList();
+        QCOMPARE(Cell(list, list->currentIndex().row(), 0), QStringLiteral("c.rul:5"));
+
+        // Read again without warnings, a file loses its line; closed, the notice goes.
+        Load(Form1->RdRBtn, "c.rul", kUmbrella);
+        QCOMPARE(text->text().split("<br>").size(), 1);
+        QVERIFY(text->text().startsWith(QStringLiteral("Файл b.rul прочитан")));
+        test::Find<QToolButton>(LoadNotice, "CloseBtn")->click();
+        QVERIFY(!bar->isVisible());
+    }
+
+    // A rules file in UTF-8 loads no rule it meant: said, and the notice goes with the base.
+    void LoadNoticeOfAFileInUtf8() {
+        test::WriteAll(Path("u.rul"), QByteArray(kRules));
+        test::ModalScript script(
+            {{"", [this](QWidget* w) { test::AnswerFileDialog(w, Path("u.rul")); }}});
+        Form1->RdRBtn->click();
+        QVERIFY2(script.Done(), qPrintable(script.Failure()));
+        QVERIFY(Form1->statusBar()->isVisible());
+        QVERIFY(test::Find<QLabel>(LoadNotice, "Label1")
+                    ->text()
+                    .startsWith(QStringLiteral("Файл u.rul прочитан, предупреждений: 1. "
+                                               "Строка 1: файл записан в кодировке UTF-8, а "
+                                               "читается как Windows-1251.")));
+        test::ModalScript clear({test::Box("Внимание!", nullptr, QMessageBox::Yes)});
+        QTest::mouseClick(Form1->ClearBtn, Qt::LeftButton);
+        QVERIFY2(clear.Done(), qPrintable(clear.Failure()));
+        QVERIFY(!Form1->statusBar()->isVisible());
     }
 
     // Enter and a double click open the finding's rule in the rule editor.
