@@ -171,7 +171,8 @@ std::string Combination(std::int32_t a, std::int32_t b) {
 }
 
 void RuleRepeated(Checker& c) {
-    for (const auto& [r, first] : c.Index().Repeats())
+    for (const RulePair& pair : c.Index().Repeats()) {
+        const std::int32_t r = pair.rule, first = pair.other;
         c.AtRule(r, [&c, r, first] {
             const CertaintyDiff d = DifferentCertainty(r, first);
             std::string text = c.RuleRef(r) + " повторяет "_w + c.RuleRef(first, true) +
@@ -184,6 +185,7 @@ void RuleRepeated(Checker& c) {
                    ". Сработают оба, и уверенности сложатся: "_w + Combination(d.theirs, d.mine) +
                    ". Удалите одно из них."_w;
         });
+    }
 }
 
 std::string Includes(Checker& c, std::int32_t r, std::int32_t other) {
@@ -192,8 +194,8 @@ std::string Includes(Checker& c, std::int32_t r, std::int32_t other) {
 
 // When the larger rule fires, the smaller fires too, and the conclusion is reinforced twice.
 void RuleIncluded(Checker& c) {
-    for (const auto& [r, other] : c.Index().Inclusions())
-        if (!DifferentCertainty(r, other).con)
+    for (const RulePair& pair : c.Index().Inclusions())
+        if (const std::int32_t r = pair.rule, other = pair.other; !DifferentCertainty(r, other).con)
             c.AtRule(r, [&c, r, other] {
                 return Includes(c, r, other) +
                        ", а заключения у них те же: когда сработает первое, сработает и второе, "
@@ -205,7 +207,8 @@ void RuleIncluded(Checker& c) {
 // The same with a conclusion of another certainty: most often on purpose (the narrower rule
 // surer than the wider), so a note of what the two give together.
 void RuleIncludedCertainty(Checker& c) {
-    for (const auto& [r, other] : c.Index().Inclusions())
+    for (const RulePair& pair : c.Index().Inclusions()) {
+        const std::int32_t r = pair.rule, other = pair.other;
         if (const CertaintyDiff d = DifferentCertainty(r, other); d.con)
             c.AtRule(r, [&c, r, other, d] {
                 return Includes(c, r, other) + ", а заключения у них те же, но у "_w +
@@ -218,6 +221,7 @@ void RuleIncludedCertainty(Checker& c) {
                        ". Если так и задумано, ничего делать не нужно; если нет, удалите лишнее "
                        "правило или измените его заключения."_w;
             });
+    }
 }
 
 // Said at the rule of the cycle's first link, with at most 12 links shown.
