@@ -241,8 +241,7 @@ void Workspace::Load(kb::FileKind kind, const std::string& path) {
     auto finish = [&] {
         step.ruleCount = kb::RuleCount() - step.ruleAt;
         if (keeper.Overflowed()) {
-            journal_.Clear();
-            editedSince_.fill(true); // the states saved are gone with the journal
+            journal_.Clear(); // editedSince_ tells the edits from now on
             Tell(row.loading);
             return;
         }
