@@ -137,8 +137,8 @@ class AnalysisTest : public QObject {
         QStringList menus;
         for (QAction* a : Form1->menuBar()->actions())
             menus << a->text();
-        QCOMPARE(menus, QStringList({"Файл", "Анализ", "Справка"}));
-        const QList<QAction*> items = Form1->menuBar()->actions()[1]->menu()->actions();
+        QCOMPARE(menus, QStringList({"Файл", "Правка", "Анализ", "Справка"}));
+        const QList<QAction*> items = Form1->menuBar()->actions()[2]->menu()->actions();
         QCOMPARE(items.size(), 3);
         for (QAction* item : items) {
             QVERIFY2(!item->shortcut().isEmpty(), qPrintable(item->text()));
