@@ -335,27 +335,27 @@ class AnalysisTest : public QObject {
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QVERIFY(Form1->IHow->isEnabled());
 
-        QStringList rows;
-        QString heading;
-        bool valueOpen = false, closedByLeft = false, openedByRight = false;
-        QString afterDown;
-        test::ModalScript how({{"Как получены значения", [&](QWidget* w) {
-                                    heading = test::Find<QLabel>(w, "Label1")->text();
-                                    auto* tree = test::Find<QTreeView>(w, "Tree");
-                                    TreeRows(tree->model(), {}, 0, rows);
-                                    const QModelIndex first = tree->model()->index(0, 0);
-                                    valueOpen = tree->currentIndex() == first &&
-                                                tree->isExpanded(first) && tree->hasFocus();
-                                    QTest::keyClick(tree, Qt::Key_Left);
-                                    closedByLeft = !tree->isExpanded(first);
-                                    QTest::keyClick(tree, Qt::Key_Right);
-                                    openedByRight = tree->isExpanded(first);
-                                    QTest::keyClick(tree, Qt::Key_Down);
-                                    afterDown = tree->currentIndex().data().toString();
-                                    QTest::keyClick(w, Qt::Key_Escape);
-                                }}});
+        // The window is modeless: the trigger returns with it open.
         Form1->IHow->trigger();
-        QVERIFY2(how.Done(), qPrintable(how.Failure()));
+        QVERIFY(HowDlg->isVisible());
+        QVERIFY(QTest::qWaitForWindowActive(HowDlg));
+        QCOMPARE(HowDlg->windowTitle(), QStringLiteral("Как получены значения"));
+        QWidget* w = HowDlg;
+        QStringList rows;
+        const QString heading = test::Find<QLabel>(w, "Label1")->text();
+        auto* tree = test::Find<QTreeView>(w, "Tree");
+        TreeRows(tree->model(), {}, 0, rows);
+        const QModelIndex first = tree->model()->index(0, 0);
+        const bool valueOpen =
+            tree->currentIndex() == first && tree->isExpanded(first) && tree->hasFocus();
+        QTest::keyClick(tree, Qt::Key_Left);
+        const bool closedByLeft = !tree->isExpanded(first);
+        QTest::keyClick(tree, Qt::Key_Right);
+        const bool openedByRight = tree->isExpanded(first);
+        QTest::keyClick(tree, Qt::Key_Down);
+        const QString afterDown = tree->currentIndex().data().toString();
+        QTest::keyClick(w, Qt::Key_Escape);
+        QVERIFY(!HowDlg->isVisible());
         QVERIFY(heading.contains(QStringLiteral("«зонт»")));
         QCOMPARE(rows, QStringList({
                            "зонт=нужен (90%)",
