@@ -5,11 +5,14 @@
 #include "ui/platform.h"
 
 #include <QFile>
+#include <QSettings>
 
 namespace test {
 
 void StartWindows() {
     kbtest::ResetKnowledgeBase();
+    ui::Settings().clear(); // no window size or folder from an earlier test
+    ui::Settings().sync();
     ui::CreateWindows();
 }
 
