@@ -248,9 +248,12 @@ void TCheckWin::Show() {
     CheckBtnClick();
     if (first) {
         show();
-        if (!ui::RestoreGeometry(this, QStringLiteral("check")) &&
-            !(parentWidget() && ui::PlaceBeside(this, parentWidget())))
-            ui::CentreOnScreen(this);
+        if (!ui::RestoreGeometry(this, QStringLiteral("check"))) {
+            if (parentWidget())
+                ui::PlaceBeside(this, parentWidget());
+            else
+                ui::CentreOnScreen(this);
+        }
     }
     raise();
     activateWindow();

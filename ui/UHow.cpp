@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -66,8 +67,9 @@ class HowModel : public QAbstractItemModel {
             return index.column() == 0 ? text : KindWord(kind);
         case Qt::DecorationRole:
             return index.column() == 0 ? KindIcon(kind) : QVariant();
-        case Qt::ToolTipRole:
-            return ExplainHowLine(text);
+        case Qt::ToolTipRole: // as rich text, so that a long hint wraps
+            return QStringLiteral("<table width=\"420\"><tr><td>") +
+                   ExplainHowLine(text).toHtmlEscaped() + QStringLiteral("</td></tr></table>");
         default:
             return {};
         }
@@ -125,7 +127,7 @@ THowDlg::THowDlg() {
     // A long line scrolls sideways instead of being cut.
     Tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     Tree->header()->setStretchLastSection(false);
-    Tree->setMinimumSize(360, 200);
+    Tree->setMinimumSize(300, 200);
     Label1->setBuddy(Tree);
 
     CopyBtn = new QPushButton(QStringLiteral("&Копировать"), this);
@@ -145,8 +147,6 @@ THowDlg::THowDlg() {
     buttons->addWidget(SaveBtn);
     buttons->addStretch(1);
     buttons->addWidget(OKBtn);
-    buttons->addStretch(1);
-    buttons->addSpacing(CopyBtn->sizeHint().width() + SaveBtn->sizeHint().width());
     auto* column = new QVBoxLayout(this);
     column->addWidget(Label1);
     column->addLayout(searchRow);
@@ -155,10 +155,7 @@ THowDlg::THowDlg() {
     ui::OnEvent(OKBtn, &QPushButton::clicked, this, std::function<void()>([this] { accept(); }));
     ui::OnEvent(CopyBtn, &QPushButton::clicked, this, &THowDlg::CopyBtnClick);
     ui::OnEvent(SaveBtn, &QPushButton::clicked, this, &THowDlg::SaveBtnClick);
-    ui::OnEvent(Search, &QLineEdit::returnPressed, this, std::function<void()>([this] {
-                    if (!Search->text().isEmpty() && !FindNext(Search->text()))
-                        QApplication::beep();
-                }));
+    Search->installEventFilter(this); // Enter there finds; it does not press OK
     SetEscapeHandler([this] { reject(); });
     Remember(QStringLiteral("how"));
     resize(760, 500);
@@ -184,6 +181,19 @@ void THowDlg::Show(const std::string& goal, std::vector<analysis::HowNode> value
     raise();
     activateWindow();
     Tree->setFocus();
+}
+
+bool THowDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Search && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            ui::Guard([this] {
+                if (!Search->text().isEmpty() && !FindNext(Search->text())) QApplication::beep();
+            });
+            return true;
+        }
+    }
+    return ui::Dialog::eventFilter(watched, event);
 }
 
 void THowDlg::hideEvent(QHideEvent* event) {

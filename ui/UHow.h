@@ -47,6 +47,7 @@ class THowDlg : public ui::Dialog {
 
   protected:
     void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void CopyBtnClick();

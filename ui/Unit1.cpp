@@ -450,9 +450,10 @@ bool TForm1::SaveBeforeClosing() {
             rows.push_back(&row);
         }
     if (rows.empty()) return true;
-    const QString text = QStringLiteral("Изменены %1, изменения не сохранены. Сохранить их "
-                                        "перед выходом?")
-                             .arg(TablesNamed(edited));
+    QString named = TablesNamed(edited);
+    named[0] = named[0].toUpper();
+    const QString text =
+        QStringLiteral("%1 изменены и не сохранены. Сохранить их перед выходом?").arg(named);
     switch (ui::AskSaveChanges(text)) {
     case QMessageBox::Save:
         break;
@@ -698,6 +699,7 @@ void TForm1::INeedsClick() {
 void TForm1::IHowClick() {
     if (!ui::Work->RecordCurrent()) return;
     const analysis::DerivationRecord& record = ui::Work->Record();
+    HowDlg->SetNear(this); // the rules can be read beside it
     HowDlg->Show(record.Goal().str(), analysis::BuildHow(record),
                  analysis::BuildWhyNot(record, record.Goal()));
 }

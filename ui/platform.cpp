@@ -176,7 +176,11 @@ void Dialog::ShowModal() {
 
 void Dialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (key_.isEmpty() || !RestoreGeometry(this, key_)) CentreOnScreen(this);
+    if (!key_.isEmpty() && RestoreGeometry(this, key_)) return;
+    if (near_)
+        PlaceBeside(this, near_);
+    else
+        CentreOnScreen(this);
 }
 
 void Dialog::hideEvent(QHideEvent* event) {
@@ -216,12 +220,26 @@ bool PlaceBeside(QWidget* w, const QWidget* owner) {
     const QRect area = screen->availableGeometry();
     const QRect frame = owner->frameGeometry();
     const QSize size = w->frameGeometry().size();
-    const int top = std::clamp(frame.top(), area.top(), area.bottom() - size.height() + 1);
-    for (int left : {frame.right() + 1, frame.left() - size.width()})
-        if (area.contains(QRect(QPoint(left, top), size))) {
-            w->move(left, top);
-            return true;
-        }
+    const int top = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - size.height()));
+    const int right = frame.right() + 1, left = frame.left() - size.width();
+    if (right + size.width() <= area.right() + 1) {
+        w->move(right, top);
+        return true;
+    }
+    if (left >= area.left()) {
+        w->move(left, top);
+        return true;
+    }
+    const int roomRight = area.right() - frame.right(), roomLeft = frame.left() - area.left();
+    const bool rightHasMore = roomRight >= roomLeft;
+    const int room = std::max(roomRight, roomLeft);
+    const int border = size.width() - w->width(); // the frame's
+    if (room - border >= w->minimumWidth()) {     // narrower, but beside
+        w->resize(room - border, w->height());
+        w->move(rightHasMore ? right : frame.left() - room, top);
+        return true;
+    }
+    w->move(rightHasMore ? area.right() + 1 - size.width() : area.left(), top);
     return false;
 }
 

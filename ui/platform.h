@@ -120,8 +120,10 @@ class Dialog : public QDialog {
     // Escape runs handler (through the guard); without one Escape does nothing.
     void SetEscapeHandler(std::function<void()> handler) { escape_ = std::move(handler); }
     // Instead of a fixed size: resizable from the layout's size on, shown where and as large as
-    // it was when it was last hidden (kept in the settings under key), centred the first time.
+    // it was when it was last hidden (kept in the settings under key); the first time centred,
+    // or beside the window SetNear names (PlaceBeside).
     void Remember(const QString& key);
+    void SetNear(const QWidget* owner) { near_ = owner; }
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -131,12 +133,15 @@ class Dialog : public QDialog {
   private:
     std::function<void()> escape_;
     QString key_; // Remember's
+    const QWidget* near_ = nullptr;
 };
 
 // Moves w to the centre of its screen's available area.
 void CentreOnScreen(QWidget* w);
 // Moves w beside owner, to its right or else to its left, top edges level, when the screen has
-// room for the whole of w there; false, leaving w where it is, when it has none.
+// room for the whole of w there, or for w made narrower down to its minimum width; without
+// room, to the side with more of it, against the screen's edge, so that w covers as little of
+// owner as it can. False when w overlaps owner.
 bool PlaceBeside(QWidget* w, const QWidget* owner);
 
 // ---- Settings ----

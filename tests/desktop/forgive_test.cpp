@@ -221,8 +221,8 @@ class ForgiveTest : public QObject {
         QVERIFY(Form1->isVisible());
         QCOMPARE(seen.buttons, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
         QCOMPARE(seen.defaultButton, QMessageBox::Save);
-        QCOMPARE(seen.text, QStringLiteral("Изменены факты, изменения не сохранены. Сохранить "
-                                           "их перед выходом?"));
+        QCOMPARE(seen.text, QStringLiteral("Факты изменены и не сохранены. Сохранить их перед "
+                                           "выходом?"));
     }
     void ClosingWithEditsDiscarded() {
         LoadBase();
@@ -231,7 +231,10 @@ class ForgiveTest : public QObject {
         Form1->ComboBox2->SetText(QStringLiteral("а"));
         Form1->AddQBtn->click();
         const QByteArray rules = test::ReadAll(Path("a.rul"));
-        QCOMPARE(CloseWith({test::Box("Внимание!", nullptr, QMessageBox::Discard)}), 0);
+        test::BoxSeen seen;
+        QCOMPARE(CloseWith({test::Box("Внимание!", &seen, QMessageBox::Discard)}), 0);
+        QCOMPARE(seen.text, QStringLiteral("Правила и вопросы изменены и не сохранены. Сохранить "
+                                           "их перед выходом?"));
         QCOMPARE(test::ReadAll(Path("a.rul")), rules);
     }
     void ClosingWithEditsSaved() {
@@ -417,6 +420,14 @@ class ForgiveTest : public QObject {
         QCOMPARE(tree->currentIndex().data().toString(),
                  QStringLiteral("правило3: не выполнено условие 1: погода=снег"));
         QVERIFY(!HowDlg->FindNext(QStringLiteral("нет такого")));
+        // Enter in the search box finds the next line after the current one, and does not
+        // press OK.
+        auto* search = test::Find<QLineEdit>(HowDlg, "Search");
+        search->setFocus();
+        test::TypeText(search, QStringLiteral("дождь"));
+        QTest::keyClick(search, Qt::Key_Return);
+        QVERIFY(HowDlg->isVisible());
+        QCOMPARE(tree->currentIndex().data().toString(), QStringLiteral("погода=дождь (100%)"));
 
         const QString text = HowDlg->TreeText();
         QVERIFY(text.startsWith(QStringLiteral("зонт=нужен (90%)\n  правило1: условия 100%, "
