@@ -172,11 +172,8 @@ TCheckWin::TCheckWin(QWidget* owner) : QDialog(owner, Qt::Window) {
 
     Label1 = new QLabel(this);
     Label1->setObjectName("Label1");
-    Filter = ui::NewLineEdit(this);
-    Filter->setObjectName("Filter");
-    Filter->setPlaceholderText(QStringLiteral("Найти в месте или тексте замечания"));
-    Filter->setClearButtonEnabled(true);
-    ui::SetHint(Filter, QStringLiteral("Показывать только замечания, где есть этот текст"));
+    Filter = ui::NewSearchBox(this, "Filter", QStringLiteral("Найти в месте или тексте замечания"),
+                              QStringLiteral("Показывать только замечания, где есть этот текст"));
     auto* filterLabel = new QLabel(QStringLiteral("&Фильтр:"), this);
     filterLabel->setBuddy(Filter);
     Warnings = new QCheckBox(QStringLiteral("&Предупреждения"), this);
@@ -201,17 +198,9 @@ TCheckWin::TCheckWin(QWidget* owner) : QDialog(owner, Qt::Window) {
     choices->addWidget(Grouping);
 
     model_ = new FindingsModel(findings_, this);
-    List = new QTreeView(this);
-    List->setObjectName("List");
+    List = ui::TableView(nullptr, this); // the analysis windows' list, with a tree model
     List->setModel(model_);
-    List->setRootIsDecorated(false);
-    List->setUniformRowHeights(true);
-    List->setAllColumnsShowFocus(true);
-    List->setSelectionMode(QAbstractItemView::SingleSelection);
-    List->setSelectionBehavior(QAbstractItemView::SelectRows);
-    List->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    List->header()->setStretchLastSection(true);
-    List->header()->setSectionsMovable(false);
+    List->setItemsExpandable(true);
     List->setColumnWidth(0, 170);
     List->installEventFilter(this);
     Label1->setBuddy(List);

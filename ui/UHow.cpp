@@ -109,11 +109,8 @@ THowDlg::THowDlg() {
     Label1 = new QLabel(this);
     Label1->setObjectName("Label1");
     Label1->setWordWrap(true);
-    Search = ui::NewLineEdit(this);
-    Search->setObjectName("Search");
-    Search->setPlaceholderText(QStringLiteral("Найти строку (Enter: следующую)"));
-    Search->setClearButtonEnabled(true);
-    ui::SetHint(Search, QStringLiteral("Найти строку дерева, где есть этот текст"));
+    Search = ui::NewSearchBox(this, "Search", QStringLiteral("Найти строку (Enter: следующую)"),
+                              QStringLiteral("Найти строку дерева, где есть этот текст"));
     auto* searchLabel = new QLabel(QStringLiteral("&Найти:"), this);
     searchLabel->setBuddy(Search);
     model_ = new HowModel(this);

@@ -178,7 +178,7 @@ void Dialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!key_.isEmpty() && RestoreGeometry(this, key_)) return;
     if (near_)
-        PlaceBeside(this, near_);
+        PlaceBeside(this, near_, true);
     else
         CentreOnScreen(this);
 }
@@ -214,32 +214,24 @@ void CentreOnScreen(QWidget* w) {
     w->move(area.center() - QPoint(frame.width() / 2, frame.height() / 2));
 }
 
-bool PlaceBeside(QWidget* w, const QWidget* owner) {
+bool PlaceBeside(QWidget* w, const QWidget* owner, bool narrowing) {
     QScreen* screen = owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
     if (!screen) return false;
     const QRect area = screen->availableGeometry();
     const QRect frame = owner->frameGeometry();
-    const QSize size = w->frameGeometry().size();
-    const int top = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - size.height()));
-    const int right = frame.right() + 1, left = frame.left() - size.width();
-    if (right + size.width() <= area.right() + 1) {
-        w->move(right, top);
-        return true;
-    }
-    if (left >= area.left()) {
-        w->move(left, top);
-        return true;
-    }
+    const int border = w->frameGeometry().width() - w->width(); // the frame's
     const int roomRight = area.right() - frame.right(), roomLeft = frame.left() - area.left();
-    const bool rightHasMore = roomRight >= roomLeft;
-    const int room = std::max(roomRight, roomLeft);
-    const int border = size.width() - w->width(); // the frame's
-    if (room - border >= w->minimumWidth()) {     // narrower, but beside
-        w->resize(room - border, w->height());
-        w->move(rightHasMore ? right : frame.left() - room, top);
+    const bool right = roomRight >= roomLeft;
+    const int room = std::max(roomRight, roomLeft) - border;
+    if (narrowing && room < w->width()) w->resize(std::max(room, w->minimumWidth()), w->height());
+    const int width = w->frameGeometry().width();
+    const int top = std::max(
+        area.top(), std::min(frame.top(), area.bottom() + 1 - w->frameGeometry().height()));
+    if (width <= std::max(roomRight, roomLeft)) {
+        w->move(right ? frame.right() + 1 : frame.left() - width, top);
         return true;
     }
-    w->move(rightHasMore ? area.right() + 1 - size.width() : area.left(), top);
+    w->move(right ? area.right() + 1 - width : area.left(), top);
     return false;
 }
 
@@ -582,6 +574,16 @@ QLineEdit* NewLineEdit(QWidget* parent, const QString& text) {
     auto* edit = new QLineEdit(text, parent);
     edit->setMaxLength(std::numeric_limits<int>::max());
     return edit;
+}
+
+QLineEdit* NewSearchBox(QWidget* parent, const char* objectName, const QString& placeholder,
+                        const QString& hint) {
+    QLineEdit* box = NewLineEdit(parent);
+    box->setObjectName(objectName);
+    box->setPlaceholderText(placeholder);
+    box->setClearButtonEnabled(true);
+    SetHint(box, hint);
+    return box;
 }
 
 QPushButton* NewOkButton(QWidget* parent, const char* objectName) {

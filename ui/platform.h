@@ -123,7 +123,7 @@ class Dialog : public QDialog {
     // it was when it was last hidden (kept in the settings under key); the first time centred,
     // or beside the window SetNear names (PlaceBeside).
     void Remember(const QString& key);
-    void SetNear(const QWidget* owner) { near_ = owner; }
+    void SetNear(const QWidget* owner) { near_ = owner; } // placed beside it, narrowing
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -139,10 +139,10 @@ class Dialog : public QDialog {
 // Moves w to the centre of its screen's available area.
 void CentreOnScreen(QWidget* w);
 // Moves w beside owner, to its right or else to its left, top edges level, when the screen has
-// room for the whole of w there, or for w made narrower down to its minimum width; without
-// room, to the side with more of it, against the screen's edge, so that w covers as little of
-// owner as it can. False when w overlaps owner.
-bool PlaceBeside(QWidget* w, const QWidget* owner);
+// room for the whole of w there (or, narrowing, for w made narrower down to its minimum width);
+// without room, to the side with more of it, against the screen's edge (narrowing: as narrow
+// as it may be), so that w covers as little of owner as it can. False when w overlaps owner.
+bool PlaceBeside(QWidget* w, const QWidget* owner, bool narrowing = false);
 
 // ---- Settings ----
 
@@ -301,6 +301,10 @@ void SetLineText(QLineEdit* edit, const QString& text);
 // A single-line edit without Qt's default limit of 32767 characters: a name, value or question
 // of any length read from a file must not be cut short when it passes through a field.
 QLineEdit* NewLineEdit(QWidget* parent, const QString& text = {});
+
+// A search or filter box: a single-line edit with a clear button, its placeholder and its hint.
+QLineEdit* NewSearchBox(QWidget* parent, const char* objectName, const QString& placeholder,
+                        const QString& hint);
 
 // A dialog's "OK": the default button (Enter presses it), 75 pixels wide, named objectName.
 QPushButton* NewOkButton(QWidget* parent, const char* objectName);

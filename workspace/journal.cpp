@@ -107,22 +107,21 @@ void Journal::DropOldest() {
 }
 
 // A step's records changed sides in the exchange: what it holds is counted again.
-void Journal::Undone() {
-    Step& step = undo_.back();
+void Journal::MoveLast(std::deque<Step>& from, std::deque<Step>& to) {
+    Step& step = from.back();
     bytes_ -= step.bytes;
     step.bytes = step.Bytes();
     bytes_ += step.bytes;
-    redo_.push_back(std::move(step));
-    undo_.pop_back();
+    to.push_back(std::move(step));
+    from.pop_back();
+}
+
+void Journal::Undone() {
+    MoveLast(undo_, redo_);
 }
 
 void Journal::Redone() {
-    Step& step = redo_.back();
-    bytes_ -= step.bytes;
-    step.bytes = step.Bytes();
-    bytes_ += step.bytes;
-    undo_.push_back(std::move(step));
-    redo_.pop_back();
+    MoveLast(redo_, undo_);
 }
 
 std::optional<bool> Journal::EditedSince(std::uint64_t state, std::uint8_t kinds) const {

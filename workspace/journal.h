@@ -121,6 +121,7 @@ class Journal {
 
   private:
     void DropOldest();
+    void MoveLast(std::deque<Step>& from, std::deque<Step>& to);
     void Forget(std::deque<Step>& steps);
 
     std::size_t limit_;

@@ -198,17 +198,17 @@ std::string Workspace::RedoWhat() const {
 }
 
 bool Workspace::Undo() {
-    if (!journal_.CanUndo()) return false;
-    const Changes told = Move(journal_.NextUndo());
-    journal_.Undone();
-    Tell(told);
-    return true;
+    return journal_.CanUndo() && Take(journal_.NextUndo(), &Journal::Undone);
 }
 
 bool Workspace::Redo() {
-    if (!journal_.CanRedo()) return false;
-    const Changes told = Move(journal_.NextRedo());
-    journal_.Redone();
+    return journal_.CanRedo() && Take(journal_.NextRedo(), &Journal::Redone);
+}
+
+// Exchanges step, lets the journal move it to its other list, then tells what changed.
+bool Workspace::Take(Step& step, void (Journal::*moved)()) {
+    const Changes told = Move(step);
+    (journal_.*moved)();
     Tell(told);
     return true;
 }

@@ -149,6 +149,7 @@ class Workspace {
     static void KeepImage(Step& step, std::int32_t i);
     void Finish(Step step, Changes told);
     Changes Move(Step& step);
+    bool Take(Step& step, void (Journal::*moved)());
     bool DropValues(std::string what, const std::string& obj, std::int32_t k);
     void ForgetConsulted();
     void MakeStale();

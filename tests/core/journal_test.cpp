@@ -3,7 +3,7 @@
 // of what was read, the file names and the admissible values; sequences of changes; what an
 // undo does after a consultation; the words of the menu; the bound on memory; and whether a
 // kind's table was edited since it was saved.
-#include "tests/core/helpers.h"
+#include "tests/core/workspace_fixture.h"
 
 #include "files/factsfile.h"
 #include "files/rulesfile.h"
@@ -19,16 +19,10 @@ using workspace::Change;
 using workspace::Changes;
 using workspace::Workspace;
 
-struct Heard : workspace::Listener {
-    std::vector<Changes> told;
-    void Changed(Changes what) override { told.push_back(what); }
-};
+using kbtest::Heard;
 
-class JournalTest : public kbtest::KbTest {
+class JournalTest : public kbtest::WorkspaceFiles {
   protected:
-    void WriteFile(const std::string& name, const std::string& utf8Lines) {
-        kbtest::Spit(Path(name), W(utf8Lines));
-    }
     // Three rules, facts (one read with a place to lose), two questions; a second file of each
     // kind to load on top of them.
     void WriteBase() {

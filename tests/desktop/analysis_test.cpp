@@ -89,26 +89,10 @@ void TreeRows(const QAbstractItemModel* model, const QModelIndex& parent, int de
     }
 }
 
-// Types an answer into the ask-value dialog and confirms it with Enter.
-test::Step Answer(const QString& text) {
-    return {"Выберите значение", [text](QWidget*) {
-                auto* box = test::Find<ui::ComboBox>(SelDlg, "ComboBox1");
-                box->setFocus();
-                test::TypeText(box->lineEdit(), text);
-                QTest::keyClick(box->lineEdit(), Qt::Key_Return);
-            }};
-}
-
 // Consults "зонт" on the umbrella rules from the main window, answering "дождь" and "сильный"
 // and closing the results; what went otherwise, or nothing.
 QString ConsultUmbrella() {
-    Form1->Edit1->setText(QStringLiteral("зонт"));
-    test::ModalScript consult(
-        {Answer("дождь"), Answer("сильный"), {"Консультация", [](QWidget* w) {
-                                                  test::Find<QPushButton>(w, "OKBtn")->click();
-                                              }}});
-    Form1->GoalBtn->click();
-    return consult.Done() ? QString() : consult.Failure();
+    return test::ConsultWith(QStringLiteral("зонт"), {"дождь", "сильный"});
 }
 
 // Puts the cursor on row of the list with the keyboard, as a user would: Home, then Down.
@@ -412,11 +396,8 @@ class AnalysisTest : public QObject {
 
     // Writes the file (UTF-8 text as Windows-1251) and loads it with the tool button.
     void Load(QToolButton* button, const QString& name, const char* utf8) {
-        test::WriteAll(Path(name), QByteArray::fromStdString(test::W(utf8)));
-        const QString path = Path(name);
-        test::ModalScript script({{"", [path](QWidget* w) { test::AnswerFileDialog(w, path); }}});
-        button->click();
-        QVERIFY2(script.Done(), qPrintable(script.Failure()));
+        const QString failure = test::LoadThrough(button, Path(name), utf8);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     QTemporaryDir dir_;

@@ -58,15 +58,6 @@ QString Cell(const QAbstractItemModel* model, int row, int column, const QModelI
     return model->index(row, column, parent).data().toString();
 }
 
-test::Step Answer(const QString& text) {
-    return {"Выберите значение", [text](QWidget*) {
-                auto* box = test::Find<ui::ComboBox>(SelDlg, "ComboBox1");
-                box->setFocus();
-                test::TypeText(box->lineEdit(), text);
-                QTest::keyClick(box->lineEdit(), Qt::Key_Return);
-            }};
-}
-
 } // namespace
 
 class ForgiveTest : public QObject {
@@ -374,13 +365,8 @@ class ForgiveTest : public QObject {
     // their kinds, explain their arithmetic, can be searched and taken as text.
     void HowWindowBesideTheRules() {
         Load(Form1->RdRBtn, "u.rul", kUmbrella);
-        Form1->Edit1->setText(QStringLiteral("зонт"));
-        test::ModalScript consult(
-            {Answer("дождь"), Answer("сильный"), {"Консультация", [](QWidget* w) {
-                                                      test::Find<QPushButton>(w, "OKBtn")->click();
-                                                  }}});
-        Form1->GoalBtn->click();
-        QVERIFY2(consult.Done(), qPrintable(consult.Failure()));
+        const QString failure = test::ConsultWith(QStringLiteral("зонт"), {"дождь", "сильный"});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
         Form1->IHow->trigger();
         QVERIFY(HowDlg->isVisible());
         QVERIFY(!HowDlg->isModal());
@@ -463,11 +449,8 @@ class ForgiveTest : public QObject {
     QString Path(const QString& name) const { return dir_.filePath(name); }
 
     void Load(QToolButton* button, const QString& name, const char* utf8) {
-        test::WriteAll(Path(name), QByteArray::fromStdString(test::W(utf8)));
-        const QString path = Path(name);
-        test::ModalScript script({{"", [path](QWidget* w) { test::AnswerFileDialog(w, path); }}});
-        button->click();
-        QVERIFY2(script.Done(), qPrintable(script.Failure()));
+        const QString failure = test::LoadThrough(button, Path(name), utf8);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
     void LoadBase() {
         Load(Form1->RdRBtn, "a.rul", kRules);
