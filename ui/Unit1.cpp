@@ -111,6 +111,7 @@ TForm1::TForm1()
     qApp->installEventFilter(this);
     setAcceptDrops(true);
     FormCreate();
+    ui::Work->History().SetLimit(workspace::Journal::kDefaultLimit); // the menu "Правка"
     ui::Work->AddListener(*this);
 }
 

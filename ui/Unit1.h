@@ -16,8 +16,9 @@
 //
 // The menu "Правка" takes back the last change to the knowledge base and makes it again
 // (the workspace's journal, workspace/journal.h), its items naming what they take back or make
-// again; Ctrl+Z and Ctrl+Y (or Ctrl+Shift+Z) do the same, except in a text field that has typing
-// of its own to take back. Closing the window with edits not saved asks whether to save them.
+// again (the window turns the workspace's journal on); Ctrl+Z and Ctrl+Y (or Ctrl+Shift+Z) do the
+// same, except in a text field that has typing of its own to take back. Closing the window with
+// edits not saved asks whether to save them.
 //
 // The menu "Анализ" opens the windows of the analysis floor: the check window (told through
 // BaseChanged of every change of the tables, and showing a chosen rule or object here through

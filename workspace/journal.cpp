@@ -45,7 +45,7 @@ std::size_t Step::Bytes() const {
         bytes += BytesOf(tail[k]);
     for (const auto& image : images)
         bytes += BytesOf(image.second) + sizeof(image.first);
-    if (sources) bytes += BytesOf(*sources);
+    if (sources) bytes += sourcesBytes;
     if (names)
         for (const std::string& name : *names)
             bytes += sizeof(name) + name.size();
@@ -53,6 +53,8 @@ std::size_t Step::Bytes() const {
 }
 
 void Exchange(Step& step, analysis::SourceMap& sources, std::array<std::string, 3>& names) {
+    // The map now in use is estimated beside the tables it describes, before they change.
+    const std::size_t live = step.sources ? BytesOf(sources) : 0;
     if (step.rulesTouched)
         step.ruleCount = kb::ExchangeRules(step.ruleAt, step.ruleCount, step.rules);
     if (step.objectsTouched) {
@@ -60,7 +62,10 @@ void Exchange(Step& step, analysis::SourceMap& sources, std::array<std::string, 
             kb::ExchangeObj(i, image);
         kb::ExchangeObjTail(step.objFrom, step.tail);
     }
-    if (step.sources) std::swap(*step.sources, sources);
+    if (step.sources) {
+        std::swap(*step.sources, sources);
+        step.sourcesBytes = live;
+    }
     if (step.names) std::swap(*step.names, names);
 }
 
@@ -68,6 +73,7 @@ void Exchange(Step& step, analysis::SourceMap& sources, std::array<std::string, 
 
 void Journal::SetLimit(std::size_t bytes) {
     limit_ = bytes;
+    if (limit_ == 0) Clear();
     while (bytes_ > limit_ && !undo_.empty())
         DropOldest();
     if (bytes_ > limit_) Forget(redo_);

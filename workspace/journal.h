@@ -70,6 +70,7 @@ struct Step {
     std::vector<std::pair<std::int32_t, kb::Obj>> images;
     // Held whole where the change touched them.
     std::optional<analysis::SourceMap> sources;
+    std::size_t sourcesBytes = 0; // BytesOf(*sources), taken beside the tables it describes
     std::optional<std::array<std::string, 3>> names;
 
     // What the records held take, estimated from their sizes.
@@ -80,7 +81,8 @@ struct Step {
 // change back, or makes it again.
 void Exchange(Step& step, analysis::SourceMap& sources, std::array<std::string, 3>& names);
 
-// Estimates of what records take, counted against the limit.
+// Estimates of what records take, counted against the limit; a source map's from the tables as
+// they are (it tells none of its sizes), so only the map of the tables now is estimated here.
 std::size_t BytesOf(const kb::Obj& o);
 std::size_t BytesOf(const kb::Rule& r);
 std::size_t BytesOf(const analysis::SourceMap& sources);
@@ -89,6 +91,7 @@ class Journal {
   public:
     static constexpr std::size_t kDefaultLimit = std::size_t{256} << 20;
 
+    // A limit of 0 keeps no step at all.
     explicit Journal(std::size_t limit = kDefaultLimit) : limit_(limit) {}
 
     std::size_t Limit() const { return limit_; }

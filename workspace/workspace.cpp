@@ -9,7 +9,8 @@
 
 namespace workspace {
 
-Workspace::Workspace(Options options) : options_(options), sources_(options.detail) {
+Workspace::Workspace(Options options)
+    : options_(options), sources_(options.detail), journal_(options.journal) {
     if (options_.record) kb::AddSearchListener(record_);
 }
 
@@ -143,21 +144,33 @@ Step Workspace::Begin(std::string what, std::uint8_t edited) {
 }
 
 // The objects the change will create are taken back by the count before it.
-void Workspace::KeepObjects(Step& step) {
+void Workspace::KeepObjects(Step& step) const {
+    if (!Recording()) return;
     step.objectsTouched = true;
     step.objFrom = kb::ObjCount();
 }
 
 // Object i, which the change is about to change, as it is now.
-void Workspace::KeepImage(Step& step, std::int32_t i) {
-    if (i >= 1 && i <= step.objFrom) step.images.emplace_back(i, kb::Objs(i));
+void Workspace::KeepImage(Step& step, std::int32_t i) const {
+    if (Recording() && i >= 1 && i <= step.objFrom) step.images.emplace_back(i, kb::Objs(i));
+}
+
+// Rule r, which the change is about to replace or delete, as it is now.
+void Workspace::KeepRule(Step& step, std::int32_t r) const {
+    if (Recording()) step.rules.push_back(kb::Rules(r));
+}
+
+void Workspace::KeepSources(Step& step) const {
+    if (!Recording()) return;
+    step.sources.emplace(sources_);
+    step.sourcesBytes = BytesOf(sources_);
 }
 
 void Workspace::Finish(Step step, Changes told) {
     step.told = told;
     for (std::size_t k = 0; k < editedSince_.size(); ++k)
         if (step.edited & (1u << k)) editedSince_[k] = true;
-    journal_.Record(std::move(step));
+    if (Recording()) journal_.Record(std::move(step));
     consulted_ = false;
     Tell(told);
 }
@@ -215,7 +228,8 @@ bool Workspace::Take(Step& step, void (Journal::*moved)()) {
 
 bool Workspace::Edited(kb::FileKind kind) const {
     const auto k = static_cast<std::size_t>(kind);
-    const std::optional<bool> edited = journal_.EditedSince(saved_[k], Bit(kind));
+    const std::optional<bool> edited =
+        Recording() ? journal_.EditedSince(saved_[k], Bit(kind)) : std::nullopt;
     return edited ? *edited : editedSince_[k];
 }
 
@@ -233,10 +247,11 @@ void Workspace::Load(kb::FileKind kind, const std::string& path) {
     step.rulesTouched = kind == kb::FileKind::Rules;
     step.ruleAt = kb::RuleCount();
     KeepObjects(step);
-    step.sources.emplace(sources_);
+    KeepSources(step);
     step.names = fileNames_;
     FileName(kind) = path;
     ImageKeeper keeper(sources_, step, journal_.Limit());
+    kb::ReadObserver* observer = Recording() ? static_cast<kb::ReadObserver*>(&keeper) : &sources_;
     // What was read before an error stays in the tables, and is taken back as a whole load.
     auto finish = [&] {
         step.ruleCount = kb::RuleCount() - step.ruleAt;
@@ -248,7 +263,7 @@ void Workspace::Load(kb::FileKind kind, const std::string& path) {
         Finish(std::move(step), row.loading);
     };
     try {
-        row.read(path, &keeper);
+        row.read(path, observer);
     } catch (...) {
         finish();
         throw;
@@ -279,12 +294,15 @@ void Workspace::SaveAs(kb::FileKind kind, const std::string& path) {
 // The tables' records move into the step, so that clearing costs no copy.
 void Workspace::ClearBase() {
     Step step = Begin("очистка базы знаний"_w, kEveryKind);
-    step.rulesTouched = true;
-    step.objectsTouched = true;
-    kb::ExchangeRules(0, kb::RuleCount(), step.rules);
-    kb::ExchangeObjTail(0, step.tail);
-    step.sources.emplace(std::move(sources_));
-    step.names = fileNames_;
+    if (Recording()) {
+        step.rulesTouched = true;
+        step.objectsTouched = true;
+        step.sourcesBytes = BytesOf(sources_);
+        kb::ExchangeRules(0, kb::RuleCount(), step.rules);
+        kb::ExchangeObjTail(0, step.tail);
+        step.sources.emplace(std::move(sources_));
+        step.names = fileNames_;
+    }
     for (std::string& name : fileNames_)
         name.clear();
     kb::ClearRules();
@@ -298,9 +316,9 @@ void Workspace::ClearBase() {
 void Workspace::ClearFacts() {
     Step step = Begin("очистка базы фактов"_w, Bit(kb::FileKind::Facts));
     KeepObjects(step);
-    for (std::int32_t i = 1; i <= kb::ObjCount(); ++i)
+    for (std::int32_t i = 1; Recording() && i <= kb::ObjCount(); ++i)
         if (kb::Objs(i).Known || kb::Objs(i).ValCount() > 0) KeepImage(step, i);
-    step.sources.emplace(sources_);
+    KeepSources(step);
     kb::ClearFacts();
     sources_.FactsCleared();
     Finish(std::move(step), Change::Values);
@@ -311,7 +329,7 @@ kb::FactChange Workspace::AddFact(kb::Name obj, kb::Name value, std::uint8_t cf)
                       Bit(kb::FileKind::Facts));
     KeepObjects(step);
     KeepImage(step, kb::ObjOf(obj));
-    step.sources.emplace(sources_);
+    KeepSources(step);
     const kb::FactChange change = kb::AddFact(obj, value, cf);
     sources_.FactStated(obj, value);
     Finish(std::move(step), Change::Objects | Change::Values);
@@ -336,7 +354,7 @@ bool Workspace::DropValues(std::string what, const std::string& obj, std::int32_
     Step step = Begin(std::move(what), Bit(kb::FileKind::Facts));
     KeepObjects(step);
     KeepImage(step, i);
-    step.sources.emplace(sources_);
+    KeepSources(step);
     const bool done = k > 0 ? kb::DeleteFact(obj, k) : kb::ClearObjFacts(obj);
     for (const kb::Name& value : dropped)
         sources_.FactDropped(kb::Name(obj), value);
@@ -378,8 +396,8 @@ void Workspace::ReplaceRule(std::int32_t r, kb::Rule rule) {
     step.rulesTouched = true;
     step.ruleAt = r - 1;
     step.ruleCount = 1;
-    step.rules.push_back(kb::Rules(r));
-    step.sources.emplace(sources_);
+    KeepRule(step, r);
+    KeepSources(step);
     kb::ReplaceRule(r, std::move(rule));
     sources_.RuleReplaced(r);
     Finish(std::move(step), Change::Rules);
@@ -391,10 +409,10 @@ std::int32_t Workspace::DeleteRule(std::string name) {
         if (kb::Rules(r).Name == name) p = r;
     if (p == -1) return p;
     Step step = Begin("удаление правила "_w + Quoted(name), Bit(kb::FileKind::Rules));
-    step.sources.emplace(sources_);
+    KeepSources(step);
     step.rulesTouched = true;
     step.ruleAt = p - 1;
-    step.rules.push_back(kb::Rules(p));
+    KeepRule(step, p);
     kb::DeleteRule(std::move(name));
     sources_.RuleDeleted(p);
     MakeStale(); // the record names rules by their places, which moved

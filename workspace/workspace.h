@@ -19,17 +19,19 @@
 // it a consultation costs what kb::Consult costs. The source map keeps every place only with
 // Detail::Everything, which the checker's findings by file and line need.
 //
-// Every editing operation records in the journal of changes (workspace/journal.h) what takes it
-// back, so that Undo and Redo can take back the last changes and make them again, the tables
-// byte for byte with their places and file names, the listeners told what changed as by the
-// operation itself. The journal holds at most Journal::kDefaultLimit bytes (256 MiB; the oldest
-// changes are forgotten first). An operation that changes nothing records nothing; saving and
-// consulting record nothing. After an undo or redo the record is no longer current (it told
-// other tables). An undo or redo that follows a consultation (since the last change recorded,
-// undone or redone) first takes away the values no fact states, those the consultation derived
-// and the answers given, and every object's mark of having been searched: they may rest on
-// what is taken back or made again, and the next consultation derives and asks them anew. A
-// value derived before the change stays, as it rests on the base the undo returns to.
+// With a journal of changes (Options::journal, or History().SetLimit), every editing operation
+// records in it (workspace/journal.h) what takes it back, so that Undo and Redo can take back the
+// last changes and make them again, the tables byte for byte with their places and file names,
+// the listeners told what changed as by the operation itself. The journal holds at most its
+// limit (the desktop's: Journal::kDefaultLimit, 256 MiB; the oldest changes are forgotten
+// first). Without one (the default, as the console has no undo) an operation copies and keeps
+// nothing more than it did before the journal existed. An operation that changes nothing records
+// nothing; saving and consulting record nothing. After an undo or redo the record is no longer
+// current (it told other tables). An undo or redo that follows a consultation (since the last
+// change recorded, undone or redone) first takes away the values no fact states, those the
+// consultation derived and the answers given, and every object's mark of having been searched: they
+// may rest on what is taken back or made again, and the next consultation derives and asks them
+// anew. A value derived before the change stays, as it rests on the base the undo returns to.
 //
 // Edited(kind) tells whether edits (not loads, not consultations) changed a kind's table since
 // it was last saved, for the question asked on closing; an undo back to the state saved makes
@@ -66,6 +68,8 @@ class Workspace {
     struct Options {
         analysis::SourceMap::Detail detail = analysis::SourceMap::Detail::Everything;
         bool record = false; // the derivation record follows every consultation
+        // What the journal of changes may hold (bytes); 0: no journal, no undo, no cost.
+        std::size_t journal = 0;
     };
     Workspace() : Workspace(Options{}) {}
     explicit Workspace(Options options);
@@ -145,8 +149,11 @@ class Workspace {
   private:
     void Tell(Changes what);
     static Step Begin(std::string what, std::uint8_t edited);
-    static void KeepObjects(Step& step);
-    static void KeepImage(Step& step, std::int32_t i);
+    bool Recording() const { return journal_.Limit() > 0; }
+    void KeepObjects(Step& step) const;
+    void KeepImage(Step& step, std::int32_t i) const;
+    void KeepRule(Step& step, std::int32_t r) const;
+    void KeepSources(Step& step) const;
     void Finish(Step step, Changes told);
     Changes Move(Step& step);
     bool Take(Step& step, void (Journal::*moved)());

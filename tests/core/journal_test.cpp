@@ -21,6 +21,9 @@ using workspace::Workspace;
 
 using kbtest::Heard;
 
+constexpr std::size_t kJournal = workspace::Journal::kDefaultLimit;
+constexpr auto kEverything = analysis::SourceMap::Detail::Everything;
+
 class JournalTest : public kbtest::WorkspaceFiles {
   protected:
     // Three rules, facts (one read with a place to lose), two questions; a second file of each
@@ -136,7 +139,7 @@ TEST_F(JournalTest, EachChangeIsTakenBackAndMadeAgainByteForByte) {
     for (const Edit& e : EveryKindOfChange()) {
         SCOPED_TRACE(e.name);
         kbtest::ResetKnowledgeBase();
-        Workspace work({analysis::SourceMap::Detail::Everything, true});
+        Workspace work({kEverything, true, kJournal});
         LoadBase(work);
         work.AddRule(kbtest::MakeRule("9", {{"з", "1"}}, {{"и", "2", 100}})); // not registered
         work.Consult(W("д"));
@@ -162,7 +165,7 @@ TEST_F(JournalTest, EachChangeIsTakenBackAndMadeAgainByteForByte) {
 // All the changes one after another, taken back to the start one by one, each state as it was,
 // then made again to the end.
 TEST_F(JournalTest, ASequenceIsWalkedBackAndForth) {
-    Workspace work;
+    Workspace work({kEverything, false, kJournal});
     WriteBase();
     std::vector<std::string> states{Tables(work, "s")};
     for (const Edit& e : EveryKindOfChange()) {
@@ -188,7 +191,7 @@ TEST_F(JournalTest, ASequenceIsWalkedBackAndForth) {
 
 // A new change forgets what was undone; an operation that changes nothing records nothing.
 TEST_F(JournalTest, ANewChangeForgetsTheRedoList) {
-    Workspace work;
+    Workspace work({kEverything, false, kJournal});
     LoadBase(work);
     work.AddFact(kb::Name(W("а")), kb::Name("2"), 40);
     work.Undo();
@@ -204,7 +207,7 @@ TEST_F(JournalTest, ANewChangeForgetsTheRedoList) {
 
 // A load that stops on an error is taken back as a whole: what it read goes.
 TEST_F(JournalTest, AFailedLoadIsTakenBack) {
-    Workspace work;
+    Workspace work({kEverything, false, kJournal});
     LoadBase(work);
     const std::string before = Tables(work, "before");
     WriteFile("bad.fct", "а=3\nб=2,кд=x\n");
@@ -217,7 +220,7 @@ TEST_F(JournalTest, AFailedLoadIsTakenBack) {
 // marks, since they may rest on what is taken back; the facts stated stay as the undo leaves
 // them. A value derived before the change stays.
 TEST_F(JournalTest, AnUndoAfterAConsultationForgetsWhatItFound) {
-    Workspace work({analysis::SourceMap::Detail::Everything, true});
+    Workspace work({kEverything, true, kJournal});
     WriteFile("c.rul", "правило1:если\nа=1\nто\nб=2.\n"
                        "правило2:если\nв=1\nто\nг=1.\n");
     WriteFile("c.fct", "в=1\n");
@@ -251,7 +254,7 @@ TEST_F(JournalTest, AnUndoAfterAConsultationForgetsWhatItFound) {
 // Without a consultation since the change, what consultations found before it stays through
 // the undo.
 TEST_F(JournalTest, AnUndoBeforeAnyConsultationKeepsWhatWasFound) {
-    Workspace work;
+    Workspace work({kEverything, false, kJournal});
     WriteFile("c.rul", "правило1:если\nв=1\nто\nг=1.\n");
     WriteFile("c.fct", "в=1\n");
     work.Load(kb::FileKind::Rules, Path("c.rul"));
@@ -266,7 +269,7 @@ TEST_F(JournalTest, AnUndoBeforeAnyConsultationKeepsWhatWasFound) {
 // What undo and redo tell: what the change told, the objects when it touched them, the base
 // emptied only when it is empty again.
 TEST_F(JournalTest, ListenersAreToldAsByTheChange) {
-    Workspace work;
+    Workspace work({kEverything, false, kJournal});
     LoadBase(work);
     Heard heard;
     work.AddListener(heard);
@@ -286,7 +289,7 @@ TEST_F(JournalTest, ListenersAreToldAsByTheChange) {
 // The journal holds at most its limit: the oldest steps go first, and a step over the limit
 // alone empties it. Clearing a base moves its records into the step, counted against the limit.
 TEST_F(JournalTest, MemoryIsBounded) {
-    Workspace work;
+    Workspace work({kEverything, false, kJournal});
     LoadBase(work);
     workspace::Journal& journal = work.History();
     for (int k = 0; k < 40; ++k)
@@ -309,10 +312,31 @@ TEST_F(JournalTest, MemoryIsBounded) {
     EXPECT_EQ(journal.Bytes(), 0u);
 }
 
+// A load into an empty base holds no copy of what it read: taking it back moves the rules and
+// objects into the step, and making it again moves them back.
+TEST_F(JournalTest, ALoadHoldsNoCopyOfWhatItRead) {
+    std::string rules;
+    for (int r = 1; r <= 2000; ++r)
+        rules += "правило" + std::to_string(r) + ":если\nа" + std::to_string(r) + "=1\nто\nб" +
+                 std::to_string(r) + "=2.\n";
+    WriteFile("big.rul", rules);
+    Workspace work({kEverything, false, kJournal});
+    work.Load(kb::FileKind::Rules, Path("big.rul"));
+    const std::size_t read = static_cast<std::size_t>(kb::RuleCount()) * sizeof(kb::Rule);
+    EXPECT_LT(work.History().Bytes(), read / 20);
+    work.Undo();
+    EXPECT_EQ(kb::RuleCount(), 0);
+    EXPECT_EQ(kb::ObjCount(), 0);
+    EXPECT_GT(work.History().Bytes(), read);
+    work.Redo();
+    EXPECT_EQ(kb::RuleCount(), 2000);
+    EXPECT_LT(work.History().Bytes(), read / 20);
+}
+
 // A load past the limit keeps no images: the journal is emptied, the load done. Whether a
 // table was edited is then told by the edits since it was saved, undo not counted.
 TEST_F(JournalTest, ALoadPastTheLimitIsNotKept) {
-    Workspace work;
+    Workspace work({kEverything, false, kJournal});
     LoadBase(work);
     work.AddFact(kb::Name(W("а")), kb::Name("2"), 40);
     work.History().SetLimit(sizeof(workspace::Step) + 100);
@@ -329,7 +353,7 @@ TEST_F(JournalTest, ALoadPastTheLimitIsNotKept) {
 // Edited: edits (not loads, not consultations) since the kind was saved; an undo back to the
 // saved state is no edit, a redo past it is one again.
 TEST_F(JournalTest, EditedTellsEditsSinceTheLastSave) {
-    Workspace work;
+    Workspace work({kEverything, false, kJournal});
     LoadBase(work);
     work.Consult(W("д"));
     EXPECT_FALSE(work.Edited());
@@ -354,6 +378,27 @@ TEST_F(JournalTest, EditedTellsEditsSinceTheLastSave) {
     EXPECT_TRUE(work.Edited(kb::FileKind::Questions));
     EXPECT_FALSE(work.Edited(kb::FileKind::Facts));
     work.ClearBase();
+    EXPECT_TRUE(work.Edited(kb::FileKind::Facts));
+}
+
+} // namespace
+
+namespace {
+
+// Without a journal (the console's workspace) nothing is kept and nothing can be taken back;
+// whether a table was edited since it was saved is still told.
+TEST_F(JournalTest, WithoutAJournalNothingIsKept) {
+    Workspace work;
+    LoadBase(work);
+    work.DeleteRule("2");
+    work.ClearBase();
+    EXPECT_FALSE(work.CanUndo());
+    EXPECT_FALSE(work.Undo());
+    EXPECT_EQ(work.History().Bytes(), 0u);
+    EXPECT_EQ(kb::RuleCount(), 0);
+    EXPECT_TRUE(work.Edited(kb::FileKind::Rules));
+    work.SaveAs(kb::FileKind::Rules, Path("saved.rul"));
+    EXPECT_FALSE(work.Edited(kb::FileKind::Rules));
     EXPECT_TRUE(work.Edited(kb::FileKind::Facts));
 }
 
