@@ -9,7 +9,8 @@
 // records fall a whole chunk below it (one empty chunk is kept, so that a stack moving up and down
 // across a boundary does not take and release the same chunk at every step). What a deep stack
 // releases as it unwinds is then at hand for the tables that grow meanwhile.
-// Only what the tables use is here: append, grow, index, erase one record, pop, clear.
+// Only what the tables use is here: append, grow, index, erase one record, pop, clear, and an
+// explicit copy (the workspace keeps the source map as it was before a change).
 #pragma once
 
 #include "kb/hugemem.h"
@@ -27,7 +28,11 @@ template <class T> class Chunked {
 
   public:
     constexpr Chunked() = default;
-    Chunked(const Chunked&) = delete;
+    // A copy is asked for by name (Chunked copy(table)), never made by passing a table on.
+    explicit Chunked(const Chunked& other) {
+        for (std::size_t i = 0; i < other.size_; ++i)
+            push_back(other[i]);
+    }
     Chunked& operator=(const Chunked&) = delete;
     // Moving hands over the blocks; the table moved from is left empty.
     Chunked(Chunked&& other) noexcept { Take(other); }

@@ -488,4 +488,130 @@ void PrefetchRuleName(std::int32_t r) {
     if (r >= 1 && r <= RuleCount()) Fetch(&rules[r - 1].Name);
 }
 
+// ---- Putting changes back ----
+
+namespace {
+
+// Moves the last n records of from onto the end of to, in their order; from's memory is given
+// back as it shrinks, so the records are never held twice.
+template <class T> void MoveTail(Chunked<T>& from, std::size_t n, Chunked<T>& to) {
+    const std::size_t start = to.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        to.push_back(std::move(from.back()));
+        from.pop_back();
+    }
+    for (std::size_t a = start, b = to.size(); a + 1 < b; ++a, --b)
+        std::swap(to[a], to[b - 1]);
+}
+
+// Moves records [at, at + n) of table to the end of to, closing the gap.
+template <class T> void MoveOut(Chunked<T>& table, std::size_t at, std::size_t n, Chunked<T>& to) {
+    for (std::size_t k = at; k < at + n; ++k)
+        to.push_back(std::move(table[k]));
+    for (std::size_t k = at + n; k < table.size(); ++k)
+        table[k - n] = std::move(table[k]);
+    for (std::size_t k = 0; k < n; ++k)
+        table.pop_back();
+}
+
+// Moves the records of from after its first `keep` into table at position at, in order.
+template <class T>
+void MoveIn(Chunked<T>& from, std::size_t keep, Chunked<T>& table, std::size_t at) {
+    const std::size_t n = from.size() - keep, old = table.size();
+    table.grow_to(old + n);
+    for (std::size_t k = old; k-- > at;)
+        table[k + n] = std::move(table[k]);
+    for (std::size_t k = 0; k < n; ++k)
+        table[at + k] = std::move(from[keep + k]);
+    for (std::size_t k = 0; k < n; ++k)
+        from.pop_back();
+}
+
+// The admissible values past each record's first three, as FirstRegistration keeps them.
+void RebuildLegKeys() {
+    legsRegistered.Clear();
+    for (std::size_t i = 0; i < objs.size(); ++i)
+        for (std::size_t k = 3; k < objs[i].Legs.size(); ++k)
+            legsRegistered.Insert(static_cast<std::uint64_t>(i + 1) << 32 | objs[i].Legs[k].id());
+}
+
+// Object i's name record tells its first admissible values; the rest are in legsRegistered.
+void IndexObj(std::int32_t i) {
+    const Obj& o = Object(i);
+    const Name name(o.Name);
+    nameRecs.grow_to(std::max(Name::Count(), name.id() + 1));
+    NameRec& rec = nameRecs[name.id()];
+    rec = NameRec{};
+    rec.obj = i;
+    for (std::size_t k = 0; k < o.Legs.size() && k < 3; ++k)
+        rec.legs[k] = o.Legs[k].id();
+}
+
+std::uint32_t SumOfCf(const Obj& o) {
+    std::uint32_t sum = 0;
+    for (const Val& v : o.Vals)
+        sum += static_cast<std::uint32_t>(v.Cf);
+    return sum;
+}
+
+} // namespace
+
+std::int32_t ExchangeRules(std::int32_t at, std::int32_t count, Chunked<Rule>& other) {
+    const auto a = static_cast<std::size_t>(at), n = static_cast<std::size_t>(count);
+    const std::size_t held = other.size(), common = std::min(n, held);
+    for (std::size_t k = 0; k < common; ++k)
+        std::swap(rules[a + k], other[k]);
+    if (n > common && a + n == rules.size())
+        MoveTail(rules, n - common, other);
+    else if (n > common)
+        MoveOut(rules, a + common, n - common, other);
+    else if (held > common)
+        MoveIn(other, common, rules, a + common);
+    RulesChangedFrom(at + 1);
+    return static_cast<std::int32_t>(held);
+}
+
+void ExchangeObjTail(std::int32_t n, Chunked<Obj>& other) {
+    const auto first = static_cast<std::size_t>(n);
+    bool manyLegs = false;
+    for (std::size_t i = first; i < objs.size(); ++i) {
+        nameRecs[Name(objs[i].Name).id()] = NameRec{};
+        manyLegs = manyLegs || objs[i].Legs.size() > 3;
+    }
+    Chunked<Obj> held;
+    MoveTail(objs, objs.size() - first, held);
+    while (cfSums.size() > first)
+        cfSums.pop_back();
+    MoveTail(other, other.size(), objs);
+    other = std::move(held);
+    for (std::size_t i = first; i < objs.size(); ++i) {
+        cfSums.push_back(SumOfCf(objs[i]));
+        IndexObj(static_cast<std::int32_t>(i + 1));
+        manyLegs = manyLegs || objs[i].Legs.size() > 3;
+    }
+    if (manyLegs) RebuildLegKeys();
+    registeredRules = 0;
+}
+
+void ExchangeObj(std::int32_t i, Obj& other) {
+    Obj& o = Object(i);
+    const bool sameLegs = o.Legs == other.Legs;
+    std::swap(o, other);
+    cfSums[i - 1] = SumOfCf(o);
+    if (sameLegs) return;
+    IndexObj(i);
+    if (o.Legs.size() > 3 || other.Legs.size() > 3) RebuildLegKeys();
+    registeredRules = 0;
+}
+
+void KeepValues(std::int32_t i, const std::function<bool(Name value)>& keep) {
+    Obj& o = Object(i);
+    SmallVec<Val, 2> kept;
+    for (const Val& v : o.Vals)
+        if (keep(v.Value)) kept.push_back(v);
+    o.Vals = std::move(kept);
+    o.Known = !o.Vals.empty();
+    cfSums[i - 1] = SumOfCf(o);
+}
+
 } // namespace kb

@@ -21,11 +21,14 @@
 #include "kb/smallvec.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace kb {
+
+template <class T> class Chunked;
 
 struct Val {
     kb::Name Value; // never empty
@@ -141,5 +144,25 @@ void ReplaceRule(std::int32_t r, Rule rule);
 // Certainty arithmetic in signed 32 bits with wrap-around, as the system's integers behave.
 std::int32_t Mul32(std::int32_t a, std::int32_t b);
 std::int32_t Add32(std::int32_t a, std::int32_t b);
+
+// ---- Putting changes back ----
+// What the workspace's journal of changes (workspace/journal.h) needs to take a change back and
+// to make it again: each call exchanges records between the tables and a holder, so that the
+// same call undoes what it did, and no record is copied. The indexes behind the tables are kept
+// in step; an object leaving the table, or losing admissible values, makes the next
+// RegisterPremiseValues a pass over every rule.
+
+// Rules [at, at + count) (0-based, within the table) and the rules other holds change places:
+// they leave the table into other, in order, and other's rules stand from at on. Returns how
+// many rules other held, now standing from at.
+std::int32_t ExchangeRules(std::int32_t at, std::int32_t count, Chunked<Rule>& other);
+// The objects after the first n (0..ObjCount()) and the objects other holds change places:
+// they leave the table into other, in order, and other's objects are appended after object n.
+// An object's name must name no object left in the table.
+void ExchangeObjTail(std::int32_t n, Chunked<Obj>& other);
+// Object i (1..ObjCount()) and other, an image of an object of the same name, change contents.
+void ExchangeObj(std::int32_t i, Obj& other);
+// Object i keeps only the values keep accepts, in order; it is known when any is left.
+void KeepValues(std::int32_t i, const std::function<bool(Name value)>& keep);
 
 } // namespace kb

@@ -9,7 +9,7 @@ function(kb_qt_test name)
   target_compile_definitions(${name} PRIVATE KB_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config"
     TIMEOUT 180)
 endfunction()
 
@@ -22,3 +22,4 @@ kb_qt_test(facts_tests desktop/facts_test.cpp desktop/driver.cpp desktop/fixture
 kb_qt_test(randomuse_tests desktop/randomuse_test.cpp desktop/randomuser.cpp desktop/driver.cpp
   desktop/fixture.cpp)
 kb_qt_test(analysis_tests desktop/analysis_test.cpp desktop/driver.cpp desktop/fixture.cpp)
+kb_qt_test(forgive_tests desktop/forgive_test.cpp desktop/driver.cpp desktop/fixture.cpp)

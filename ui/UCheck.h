@@ -1,7 +1,12 @@
 // The check window CheckWin ("Проверка базы знаний"): a modeless window listing the checker's
 // findings about the knowledge base as it now stands (analysis/check.h), one line each: the
 // severity's icon, where (the file and line, else the rule or the object), and the text. The
-// chosen finding is shown in full below the list with its file and line.
+// chosen finding is shown in full below the list with its file and line. Warnings come first,
+// each severity in the checker's order; a filter box keeps the findings whose place or text
+// holds what is typed (in any case), two boxes the severities shown, and a choice groups them
+// by kind (the text without the names and numbers it quotes) or by file, as branches of a tree.
+// It opens beside the main window when the screen has room for it there, and later where and as
+// large as it was last (ui/platform.h, settings).
 //
 // It re-runs the checker when its button is pressed and, while it is open, whenever the main
 // window says the base changed (BaseChanged). It does not touch the main window: choosing a
@@ -16,14 +21,15 @@
 
 #include "analysis/findings.h"
 
+class QCheckBox;
+class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTreeView;
 
-namespace ui {
-class TableModel;
-}
+class FindingsModel;
 
 class TCheckWin : public QDialog {
     Q_OBJECT
@@ -45,22 +51,31 @@ class TCheckWin : public QDialog {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
   private:
     void CheckBtnClick();
     void FindingChosen();
     void FindingOpened();
     void ShowFindings();
+    // The findings the filter and the severities let through, warnings first, grouped as chosen.
+    void ShowChosen();
+    int CurrentFinding() const; // index into findings_, -1 for none or a group's line
 
     QLabel* Label1; // how many of each severity, or "Замечаний нет"
+    QLineEdit* Filter;
+    QCheckBox* Warnings;
+    QCheckBox* Notes;
+    QComboBox* Grouping; // none, by kind, by file
     QTreeView* List;
     QPlainTextEdit* Memo1; // the chosen finding in full
     QPushButton* CheckBtn;
     QPushButton* CloseBtn;
 
-    ui::TableModel* model_;
+    FindingsModel* model_;
     std::vector<analysis::Finding> findings_;
-    bool quiet_ = false; // the cursor is put back after a new check: nothing is told
+    std::vector<QString> texts_; // each finding's place and text, for the filter
+    bool quiet_ = false;         // the cursor is put back after a new check: nothing is told
 };
 
 extern TCheckWin* CheckWin;

@@ -51,7 +51,7 @@ TNeedsDlg::TNeedsDlg() {
                             QStringLiteral("Допустимые значения"), QStringLiteral("Примечание")},
                            this);
     List = ui::TableView(model_, this);
-    List->setFixedSize(820, 260);
+    List->setMinimumSize(480, 160);
     List->setColumnWidth(0, 130);
     List->setColumnWidth(1, 240);
     // Wide enough for its title, "Допустимые значения", in the font of the day.
@@ -59,19 +59,19 @@ TNeedsDlg::TNeedsDlg() {
     Label1->setBuddy(List);
 
     Memo1 = ui::DetailView(QStringLiteral("Выбранный объект полностью"), this);
-    Memo1->setFixedWidth(820);
 
     OKBtn = ui::NewOkButton(this, "OKBtn");
     auto* column = new QVBoxLayout(this);
     column->addWidget(Label1);
-    column->addWidget(List);
+    column->addWidget(List, 1);
     column->addWidget(Memo1);
     column->addWidget(OKBtn, 0, Qt::AlignHCenter);
     ui::OnEvent(OKBtn, &QPushButton::clicked, this, std::function<void()>([this] { accept(); }));
     ui::OnEvent(List->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                 &TNeedsDlg::NeedChosen);
     SetEscapeHandler([this] { reject(); });
-    FixSize();
+    Remember(QStringLiteral("needs"));
+    resize(860, 440);
 }
 
 void TNeedsDlg::Show(const std::string& goal, std::vector<analysis::Need> needs) {
@@ -86,6 +86,12 @@ void TNeedsDlg::Show(const std::string& goal, std::vector<analysis::Need> needs)
                                          "её значение уже известно или его дадут правила.")
                               .arg(quoted)
                         : QStringLiteral("Для цели %1 могут спросить:").arg(quoted));
+    // The first columns as wide as what they hold, within reason; the last takes the rest.
+    for (int c = 0; c < 3; ++c) {
+        const int least = std::max(List->columnWidth(c), List->header()->sectionSizeHint(c));
+        List->resizeColumnToContents(c);
+        List->setColumnWidth(c, std::clamp(List->columnWidth(c), std::min(least, 420), 420));
+    }
     Memo1->clear();
     if (!needs_.empty()) List->setCurrentIndex(model_->index(0, 0));
     List->setFocus();

@@ -1,7 +1,8 @@
 // The needs window NeedsDlg ("Что потребуется для цели"): what a consultation of a goal may ask
 // the user, before it is run (analysis/needs.h): each object with its question, its offered
 // values and, for an object that rules conclude, that it is asked only if they all fail. The
-// chosen line is shown in full below the list. Modal; it only shows the list it is given.
+// chosen line is shown in full below the list. Modal and resizable, shown where and as large as
+// it was last; it only shows the list it is given.
 #pragma once
 
 #include "analysis/needs.h"

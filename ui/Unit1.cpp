@@ -23,11 +23,13 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -39,6 +41,9 @@
 #include <functional>
 
 TForm1* Form1 = nullptr;
+
+// The save commands' writing of one table (below, with the file commands).
+bool SaveTable(TForm1& form, const workspace::FileKindRow& kind);
 
 namespace {
 
@@ -103,13 +108,16 @@ TForm1::TForm1()
     BuildMenu();
     SetTabOrder();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    ClearBtn->setFocus();
+    Edit1->setFocus(); // not on a button that clears
+    qApp->installEventFilter(this);
     setAcceptDrops(true);
     FormCreate();
+    ui::Work->History().SetLimit(workspace::Journal::kDefaultLimit); // the menu "Правка"
     ui::Work->AddListener(*this);
 }
 
 TForm1::~TForm1() {
+    qApp->removeEventFilter(this);
     ui::Work->RemoveListener(*this);
 }
 
@@ -240,6 +248,7 @@ void TForm1::BuildRulesTab() {
     body->addWidget(thenLabel);
     body->addWidget(Memo2, 1);
     ui::OnEvent(SelRule, &ui::ComboBox::Chosen, this, &TForm1::SelRuleClick);
+    ui::OnEvent(SelRule, &ui::ComboBox::Typed, this, &TForm1::SelRuleTyped);
     PageControl1->addTab(TabSheet1, QStringLiteral("Правила"));
 }
 
@@ -349,6 +358,16 @@ void TForm1::BuildMenu() {
     IClear->setObjectName("IClear");
     IExit = IFile->addAction(QStringLiteral("Выход"));
     IExit->setObjectName("IExit");
+    QMenu* IEdit = menuBar()->addMenu(QStringLiteral("Правка"));
+    IEdit->setObjectName("IEdit");
+    IUndo = IEdit->addAction(QStringLiteral("Отменить"));
+    IUndo->setObjectName("IUndo");
+    IUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    IRedo = IEdit->addAction(QStringLiteral("Повторить"));
+    IRedo->setObjectName("IRedo");
+    IRedo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    UpdateUndoItems();
     QMenu* IAnalysis = menuBar()->addMenu(QStringLiteral("Анализ"));
     IAnalysis->setObjectName("IAnalysis");
     IAnalysis->setToolTipsVisible(true);
@@ -375,6 +394,8 @@ void TForm1::BuildMenu() {
     IAbout->setObjectName("IAbout");
     ui::OnEvent(IClear, &QAction::triggered, this, &TForm1::ClearBtnClick);
     ui::OnEvent(IExit, &QAction::triggered, this, &TForm1::IExitClick);
+    ui::OnEvent(IUndo, &QAction::triggered, this, &TForm1::IUndoClick);
+    ui::OnEvent(IRedo, &QAction::triggered, this, &TForm1::IRedoClick);
     ui::OnEvent(ICheck, &QAction::triggered, this, &TForm1::ICheckClick);
     ui::OnEvent(INeeds, &QAction::triggered, this, &TForm1::INeedsClick);
     ui::OnEvent(IHow, &QAction::triggered, this, &TForm1::IHowClick);
@@ -400,9 +421,52 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    // Closing the main window ends the program, whatever other window is open.
+    // Closing the main window ends the program, whatever other window is open, once the edits
+    // are saved or given up.
+    bool close = false;
+    ui::Guard([&] { close = SaveBeforeClosing(); });
+    if (!close) {
+        event->ignore();
+        return;
+    }
     event->accept();
     QCoreApplication::quit();
+}
+
+namespace {
+// "правила, факты и вопросы": the tables named, joined as a sentence says them.
+QString TablesNamed(const QStringList& names) {
+    if (names.size() == 1) return names.front();
+    return names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" и ") +
+           names.back();
+}
+} // namespace
+
+bool TForm1::SaveBeforeClosing() {
+    static const char* const kWords[] = {"правила", "факты", "вопросы"};
+    QStringList edited;
+    std::vector<const workspace::FileKindRow*> rows;
+    for (const workspace::FileKindRow& row : workspace::FileKinds())
+        if (ui::Work->Edited(row.kind)) {
+            edited << QString::fromUtf8(kWords[static_cast<int>(row.kind)]);
+            rows.push_back(&row);
+        }
+    if (rows.empty()) return true;
+    QString named = TablesNamed(edited);
+    named[0] = named[0].toUpper();
+    const QString text =
+        QStringLiteral("%1 изменены и не сохранены. Сохранить их перед выходом?").arg(named);
+    switch (ui::AskSaveChanges(text)) {
+    case QMessageBox::Save:
+        break;
+    case QMessageBox::Discard:
+        return true;
+    default:
+        return false;
+    }
+    for (const workspace::FileKindRow* row : rows)
+        if (!SaveTable(*this, *row)) return false; // the name was not given: the window stays
+    return true;
 }
 
 // ---- Refresh procedures ----
@@ -427,10 +491,20 @@ void TForm1::RefReshR() {
     SelRuleClick();
 }
 
+// The rule shown: the chosen entry's, else the first rule of the typed name (the one the
+// delete command deletes by name); none when the text names no rule.
+std::int32_t TForm1::ShownRule() const {
+    if (SelRule->ItemIndex() >= 0) return SelRule->ItemIndex() + 1;
+    const std::string name = ui::FromQ(SelRule->Text());
+    for (std::int32_t r = 1; r <= kb::RuleCount(); ++r)
+        if (kb::Rules(r).Name == name) return r;
+    return 0;
+}
+
 void TForm1::SelRuleClick() {
     Memo1->clear();
     Memo2->clear();
-    const std::int32_t r = SelRule->ItemIndex() + 1;
+    const std::int32_t r = ShownRule();
     if (r < 1 || r > kb::RuleCount()) return;
     const kb::Rule& rule = kb::Rules(r);
     QStringList premises, conclusions;
@@ -440,6 +514,11 @@ void TForm1::SelRuleClick() {
         conclusions << ui::ToQ(kb::ConclusionLine(rule.Cons[k - 1], k == rule.ConCount()));
     ui::SetMemoLines(Memo1, premises);
     ui::SetMemoLines(Memo2, conclusions);
+}
+
+// The premises and conclusions shown follow the typed name at once.
+void TForm1::SelRuleTyped() {
+    SelRuleClick();
 }
 
 void TForm1::RefReshCB() {
@@ -474,6 +553,7 @@ void TForm1::RefReshM() {
 
 void TForm1::Changed(workspace::Changes what) {
     using workspace::Change;
+    UpdateUndoItems();
     if (what.Has(Change::Record)) IHow->setEnabled(ui::Work->RecordCurrent());
     if (what.TablesChanged()) emit BaseChanged();
     pending_ |= what;
@@ -550,6 +630,59 @@ void TForm1::IAboutClick() {
     AboutBox->ShowModal();
 }
 
+// ---- The menu "Правка" ----
+
+void TForm1::UpdateUndoItems() {
+    const std::string undo = ui::Work->UndoWhat(), redo = ui::Work->RedoWhat();
+    IUndo->setText(undo.empty() ? QStringLiteral("Отменить")
+                                : QStringLiteral("Отменить: ") + ui::ToQ(undo));
+    IRedo->setText(redo.empty() ? QStringLiteral("Повторить")
+                                : QStringLiteral("Повторить: ") + ui::ToQ(redo));
+    IUndo->setEnabled(!undo.empty());
+    IRedo->setEnabled(!redo.empty());
+}
+
+void TForm1::IUndoClick() {
+    ui::BusyCursor busy;
+    if (ui::Work->Undo()) Refresh();
+}
+
+void TForm1::IRedoClick() {
+    ui::BusyCursor busy;
+    if (ui::Work->Redo()) Refresh();
+}
+
+namespace {
+// Whether a shortcut of the menu "Правка" is the key of event.
+bool IsUndoOrRedoKey(QKeyEvent* key, bool* redo) {
+    const QKeyCombination combination = key->keyCombination();
+    const QKeySequence pressed(combination);
+    *redo = pressed == QKeySequence(Qt::CTRL | Qt::Key_Y) ||
+            pressed == QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+    return *redo || pressed == QKeySequence(Qt::CTRL | Qt::Key_Z);
+}
+} // namespace
+
+// A text field takes Ctrl+Z for itself (Qt's fields ask for it before the menu's shortcut
+// sees it); here it does only when it has typing to take back or to make again.
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::ShortcutOverride) return QMainWindow::eventFilter(watched, event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != this) return QMainWindow::eventFilter(watched, event);
+    bool redo = false;
+    if (!IsUndoOrRedoKey(static_cast<QKeyEvent*>(event), &redo))
+        return QMainWindow::eventFilter(watched, event);
+    bool own = false;
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        own = !edit->isReadOnly() && (redo ? edit->isRedoAvailable() : edit->isUndoAvailable());
+    else if (auto* memo = qobject_cast<QPlainTextEdit*>(widget))
+        own = !memo->isReadOnly() &&
+              (redo ? memo->document()->isRedoAvailable() : memo->document()->isUndoAvailable());
+    if (own) return QMainWindow::eventFilter(watched, event);
+    event->ignore();
+    return true; // the field does not see it: the menu's shortcut runs
+}
+
 // ---- The menu "Анализ" ----
 
 void TForm1::ICheckClick() {
@@ -568,6 +701,7 @@ void TForm1::INeedsClick() {
 void TForm1::IHowClick() {
     if (!ui::Work->RecordCurrent()) return;
     const analysis::DerivationRecord& record = ui::Work->Record();
+    HowDlg->SetNear(this); // the rules can be read beside it
     HowDlg->Show(record.Goal().str(), analysis::BuildHow(record),
                  analysis::BuildWhyNot(record, record.Goal()));
 }
@@ -628,28 +762,34 @@ void LoadFile(TForm1& form, const FileKindRow& kind) {
     Loaded(form, [&] { ui::Work->Load(kind.kind, path); });
 }
 
-// Writes the whole table to the remembered file, asking for a name only when none is
-// remembered; a chosen name without any "." gets the kind's extension.
 void SaveFile(TForm1& form, const FileKindRow& kind) {
-    if (ui::Work->FileName(kind.kind).empty()) {
-        form.SaveDialog.SetFilter(QString::fromUtf8(kind.filter));
-        if (!form.SaveDialog.Execute()) return;
-        std::string name = form.SaveDialog.Path();
-        if (name.find('.') == std::string::npos) name += kind.extension;
-        ui::BusyCursor busy;
-        ui::Work->SaveAs(kind.kind, name);
-        return;
-    }
-    ui::BusyCursor busy;
-    ui::Work->Save(kind.kind);
+    SaveTable(form, kind);
 }
 
 void SaveFileAs(TForm1& form, const FileKindRow& kind) {
     ui::Work->FileName(kind.kind).clear();
-    SaveFile(form, kind);
+    SaveTable(form, kind);
 }
 
 } // namespace
+
+// Writes the whole table to the remembered file, asking for a name only when none is
+// remembered; a chosen name without any "." gets the kind's extension. False when the user
+// gave no name.
+bool SaveTable(TForm1& form, const workspace::FileKindRow& kind) {
+    if (ui::Work->FileName(kind.kind).empty()) {
+        form.SaveDialog.SetFilter(QString::fromUtf8(kind.filter));
+        if (!form.SaveDialog.Execute()) return false;
+        std::string name = form.SaveDialog.Path();
+        if (name.find('.') == std::string::npos) name += kind.extension;
+        ui::BusyCursor busy;
+        ui::Work->SaveAs(kind.kind, name);
+        return true;
+    }
+    ui::BusyCursor busy;
+    ui::Work->Save(kind.kind);
+    return true;
+}
 
 void TForm1::RdRBtnClick() {
     LoadFile(*this, kRules);

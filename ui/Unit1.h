@@ -14,6 +14,12 @@
 // them through their entries (NewRule, EditRule, Open) and the add-fact dialog reports an added
 // fact back through FactAdded; no other window touches this window's controls.
 //
+// The menu "Правка" takes back the last change to the knowledge base and makes it again
+// (the workspace's journal, workspace/journal.h), its items naming what they take back or make
+// again (the window turns the workspace's journal on); Ctrl+Z and Ctrl+Y (or Ctrl+Shift+Z) do the
+// same, except in a text field that has typing of its own to take back. Closing the window with
+// edits not saved asks whether to save them.
+//
 // The menu "Анализ" opens the windows of the analysis floor: the check window (told through
 // BaseChanged of every change of the tables, and showing a chosen rule or object here through
 // ShowRule, OpenRule and ShowObject), the needs of the goal, and how the values of the last
@@ -96,6 +102,8 @@ class TForm1 : public QMainWindow, private workspace::Listener {
     // Menu
     QAction* IClear;
     QAction* IExit;
+    QAction* IUndo;
+    QAction* IRedo;
     QAction* ICheck;
     QAction* INeeds;
     QAction* IHow;
@@ -132,6 +140,10 @@ class TForm1 : public QMainWindow, private workspace::Listener {
     void ClearBtnClick();
     void IExitClick();
     void IAboutClick();
+
+    // ---- The menu "Правка" ----
+    void IUndoClick();
+    void IRedoClick();
 
     // ---- The menu "Анализ" ----
     void ICheckClick();
@@ -184,6 +196,8 @@ class TForm1 : public QMainWindow, private workspace::Listener {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    // Ctrl+Z and its twins reach a text field only when it has typing of its own to take back.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // Files dropped on the window are opened by OpenFiles.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -196,6 +210,13 @@ class TForm1 : public QMainWindow, private workspace::Listener {
     void BuildMenu();
     void SetTabOrder();
     void ShowEmptyBase();
+    void UpdateUndoItems();
+    // The typed rule name names a rule: its premises and conclusions are shown, as the delete
+    // command would delete it; the entry stays unchosen, as the edit command needs a choice.
+    void SelRuleTyped();
+    std::int32_t ShownRule() const;
+    // Asks about edits not saved; false when the user stays.
+    bool SaveBeforeClosing();
     // The workspace's news: the record's state at once, the rest kept for Refresh.
     void Changed(workspace::Changes what) override;
     QToolButton* AddToolButton(QToolBar* bar, const char* name, const char* icon,

@@ -25,12 +25,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QTranslator>
 #include <QTreeView>
 #include <QUrl>
 
+#include <algorithm>
 #include <exception>
 
 // The pictures live in the library's resources; a static library must register them itself.
@@ -132,6 +134,12 @@ bool AskYesNo(const QString& text) {
                   QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
 }
 
+QMessageBox::StandardButton AskSaveChanges(const QString& text) {
+    return static_cast<QMessageBox::StandardButton>(
+        RunBox(QMessageBox::NoIcon, QStringLiteral("Внимание!"), text,
+               QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save));
+}
+
 void ShowTopLevelError(const QString& text) {
     RunBox(QMessageBox::Critical, AppTitle(), text + QStringLiteral("."), QMessageBox::Ok,
            QMessageBox::Ok);
@@ -168,7 +176,25 @@ void Dialog::ShowModal() {
 
 void Dialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    CentreOnScreen(this);
+    if (!key_.isEmpty() && RestoreGeometry(this, key_)) return;
+    if (near_)
+        PlaceBeside(this, near_, true);
+    else
+        CentreOnScreen(this);
+}
+
+void Dialog::hideEvent(QHideEvent* event) {
+    if (!key_.isEmpty()) SaveGeometry(this, key_);
+    QDialog::hideEvent(event);
+}
+
+void Dialog::Remember(const QString& key) {
+    key_ = key;
+    if (layout()) layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+    adjustSize();
+    setMinimumSize(minimumSizeHint());
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setSizeGripEnabled(true);
 }
 
 void Dialog::keyPressEvent(QKeyEvent* event) {
@@ -186,6 +212,51 @@ void CentreOnScreen(QWidget* w) {
     const QRect area = screen->availableGeometry();
     const QSize frame = w->frameGeometry().size();
     w->move(area.center() - QPoint(frame.width() / 2, frame.height() / 2));
+}
+
+bool PlaceBeside(QWidget* w, const QWidget* owner, bool narrowing) {
+    QScreen* screen = owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return false;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = owner->frameGeometry();
+    const int border = w->frameGeometry().width() - w->width(); // the frame's
+    const int roomRight = area.right() - frame.right(), roomLeft = frame.left() - area.left();
+    const bool right = roomRight >= roomLeft;
+    const int room = std::max(roomRight, roomLeft) - border;
+    if (narrowing && room < w->width()) w->resize(std::max(room, w->minimumWidth()), w->height());
+    const int width = w->frameGeometry().width();
+    const int top = std::max(
+        area.top(), std::min(frame.top(), area.bottom() + 1 - w->frameGeometry().height()));
+    if (width <= std::max(roomRight, roomLeft)) {
+        w->move(right ? frame.right() + 1 : frame.left() - width, top);
+        return true;
+    }
+    w->move(right ? area.right() + 1 - width : area.left(), top);
+    return false;
+}
+
+// ---- Settings ----
+
+QSettings& Settings() {
+    static QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("kbshell"),
+                              QStringLiteral("kbshell"));
+    return settings;
+}
+
+bool RestoreGeometry(QWidget* w, const QString& key) {
+    const QRect kept = Settings().value(QStringLiteral("windows/") + key).toRect();
+    if (!kept.isValid()) return false;
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen->availableGeometry().intersects(kept)) {
+            w->resize(kept.size().expandedTo(w->minimumSize()));
+            w->move(kept.topLeft());
+            return true;
+        }
+    return false;
+}
+
+void SaveGeometry(const QWidget* w, const QString& key) {
+    Settings().setValue(QStringLiteral("windows/") + key, QRect(w->pos(), w->size()));
 }
 
 // ---- Lists of texts held elsewhere ----
@@ -232,6 +303,7 @@ ComboBox::ComboBox(QWidget* parent) : QComboBox(parent) {
     connect(lineEdit(), &QLineEdit::textEdited, this, [this] {
         index_ = -1;
         SyncQtIndex();
+        emit Typed();
     });
     // Qt emits activated for a choice from the list and for the arrow keys (the text is
     // already set then).
@@ -418,6 +490,8 @@ bool FileDialog::Execute() {
         dialog_->setDirectory(info.absolutePath());
         dialog_->selectFile(info.fileName());
     } else {
+        const QString folder = Settings().value(FolderKey()).toString();
+        if (!folder.isEmpty() && QFileInfo(folder).isDir()) dialog_->setDirectory(folder);
         dialog_->selectFile(QString());
     }
     if (!pattern_.isEmpty()) {
@@ -434,7 +508,12 @@ bool FileDialog::Execute() {
     const QStringList files = dialog_->selectedFiles();
     if (files.isEmpty()) return false;
     fileName_ = files.first();
+    Settings().setValue(FolderKey(), QFileInfo(fileName_).absolutePath());
     return true;
+}
+
+QString FileDialog::FolderKey() const {
+    return QStringLiteral("folders/") + (pattern_.isEmpty() ? QStringLiteral("*") : pattern_);
 }
 
 // ---- Help ----
@@ -495,6 +574,16 @@ QLineEdit* NewLineEdit(QWidget* parent, const QString& text) {
     auto* edit = new QLineEdit(text, parent);
     edit->setMaxLength(std::numeric_limits<int>::max());
     return edit;
+}
+
+QLineEdit* NewSearchBox(QWidget* parent, const char* objectName, const QString& placeholder,
+                        const QString& hint) {
+    QLineEdit* box = NewLineEdit(parent);
+    box->setObjectName(objectName);
+    box->setPlaceholderText(placeholder);
+    box->setClearButtonEnabled(true);
+    SetHint(box, hint);
+    return box;
 }
 
 QPushButton* NewOkButton(QWidget* parent, const char* objectName) {

@@ -22,6 +22,9 @@
 //    its columns.
 //  - Help: HelpDir, its computation from the executable's path, and OpenHelpPage.
 //  - BusyCursor for long commands; SetHint for a control's hint.
+//  - Settings: Qt's settings in the user's configuration folder (kbshell/kbshell.ini): the size
+//    and place of a window that asks for it (Dialog::Remember, KeepGeometry), the folder each
+//    kind of file dialog was last used in.
 //
 // It knows nothing of the knowledge base or of any particular window.
 #pragma once
@@ -29,6 +32,7 @@
 #include <QAbstractListModel>
 #include <QComboBox>
 #include <QDialog>
+#include <QMessageBox>
 #include <QString>
 #include <QStringList>
 
@@ -41,6 +45,7 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
+class QSettings;
 class QWidget;
 
 namespace ui {
@@ -74,6 +79,9 @@ void ShowError(const QString& text);
 // Question: caption "Внимание!", the text, Yes and No with Yes the default; no icon.
 // True when the user answered Yes (No and the close box give false).
 bool AskYesNo(const QString& text);
+// Changes not saved: caption "Внимание!", the text, Qt's standard Save, Discard and Cancel
+// (Save the default; Escape and the close box give Cancel); no icon.
+QMessageBox::StandardButton AskSaveChanges(const QString& text);
 // The top-level error handler's box: the error's text followed by ".", error icon, OK,
 // caption AppTitle().
 void ShowTopLevelError(const QString& text);
@@ -111,17 +119,39 @@ class Dialog : public QDialog {
     void ShowModal();
     // Escape runs handler (through the guard); without one Escape does nothing.
     void SetEscapeHandler(std::function<void()> handler) { escape_ = std::move(handler); }
+    // Instead of a fixed size: resizable from the layout's size on, shown where and as large as
+    // it was when it was last hidden (kept in the settings under key); the first time centred,
+    // or beside the window SetNear names (PlaceBeside).
+    void Remember(const QString& key);
+    void SetNear(const QWidget* owner) { near_ = owner; } // placed beside it, narrowing
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
     std::function<void()> escape_;
+    QString key_; // Remember's
+    const QWidget* near_ = nullptr;
 };
 
 // Moves w to the centre of its screen's available area.
 void CentreOnScreen(QWidget* w);
+// Moves w beside owner, to its right or else to its left, top edges level, when the screen has
+// room for the whole of w there (or, narrowing, for w made narrower down to its minimum width);
+// without room, to the side with more of it, against the screen's edge (narrowing: as narrow
+// as it may be), so that w covers as little of owner as it can. False when w overlaps owner.
+bool PlaceBeside(QWidget* w, const QWidget* owner, bool narrowing = false);
+
+// ---- Settings ----
+
+// The program's settings, read and written through Qt's QSettings.
+QSettings& Settings();
+// w's size and place as kept under key: restored (true) or not (false: none kept, or a place
+// off every screen); kept.
+bool RestoreGeometry(QWidget* w, const QString& key);
+void SaveGeometry(const QWidget* w, const QString& key);
 
 // ---- Lists of texts held elsewhere ----
 
@@ -152,7 +182,7 @@ class TextList : public QAbstractListModel {
 //    nothing and keeps the text;
 //  - choosing an entry (mouse in the list, or the arrow keys) puts the entry's text into the
 //    box, selects it, then emits Chosen;
-//  - typing emits nothing and leaves no entry selected;
+//  - typing emits Typed and leaves no entry selected;
 //  - SetText changes only the text: the selected entry stays as it was;
 //  - it may show a TextList instead of entries of its own (ShowList): the list's Refresh keeps
 //    the box's text and its selected entry (none when that row is gone).
@@ -177,6 +207,7 @@ class ComboBox : public QComboBox {
 
   signals:
     void Chosen(); // the user chose an entry; its text is already in the box
+    void Typed();  // the user changed the text; no entry is selected
 
   protected:
     void wheelEvent(QWheelEvent* event) override; // the wheel chooses nothing
@@ -217,7 +248,8 @@ class FileDialog {
     // filter: "description|pattern", e.g. "Файл с правилами (*.rul)|*.rul"; the description
     // is what the dialog shows; the pattern also matches upper-case names.
     void SetFilter(const QString& filter);
-    // Shows the dialog modally, opening with FileName(); false when the user cancelled.
+    // Shows the dialog modally, opening with FileName(), or, with none, in the folder a dialog of
+    // the same pattern was last used in (kept in the settings); false when the user cancelled.
     // Otherwise FileName() is the chosen file's full path.
     bool Execute();
 
@@ -227,6 +259,7 @@ class FileDialog {
     QFileDialog* Widget() const { return dialog_; }
 
   private:
+    QString FolderKey() const; // where the settings keep the folder of this pattern
     QFileDialog* dialog_;
     QString fileName_;
     QString pattern_;
@@ -268,6 +301,10 @@ void SetLineText(QLineEdit* edit, const QString& text);
 // A single-line edit without Qt's default limit of 32767 characters: a name, value or question
 // of any length read from a file must not be cut short when it passes through a field.
 QLineEdit* NewLineEdit(QWidget* parent, const QString& text = {});
+
+// A search or filter box: a single-line edit with a clear button, its placeholder and its hint.
+QLineEdit* NewSearchBox(QWidget* parent, const char* objectName, const QString& placeholder,
+                        const QString& hint);
 
 // A dialog's "OK": the default button (Enter presses it), 75 pixels wide, named objectName.
 QPushButton* NewOkButton(QWidget* parent, const char* objectName);

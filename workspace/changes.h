@@ -31,6 +31,11 @@ class Changes {
     constexpr bool TablesChanged() const {
         return (bits_ & ~static_cast<std::uint8_t>(Change::Record)) != 0;
     }
+    constexpr Changes Without(Change c) const {
+        Changes rest;
+        rest.bits_ = static_cast<std::uint8_t>(bits_ & ~static_cast<std::uint8_t>(c));
+        return rest;
+    }
     constexpr Changes& operator|=(Changes other) {
         bits_ |= other.bits_;
         return *this;

@@ -19,6 +19,24 @@
 // it a consultation costs what kb::Consult costs. The source map keeps every place only with
 // Detail::Everything, which the checker's findings by file and line need.
 //
+// With a journal of changes (Options::journal, or History().SetLimit), every editing operation
+// records in it (workspace/journal.h) what takes it back, so that Undo and Redo can take back the
+// last changes and make them again, the tables byte for byte with their places and file names,
+// the listeners told what changed as by the operation itself. The journal holds at most its
+// limit (the desktop's: Journal::kDefaultLimit, 256 MiB; the oldest changes are forgotten
+// first). Without one (the default, as the console has no undo) an operation copies and keeps
+// nothing more than it did before the journal existed. An operation that changes nothing records
+// nothing; saving and consulting record nothing. After an undo or redo the record is no longer
+// current (it told other tables). An undo or redo that follows a consultation (since the last
+// change recorded, undone or redone) first takes away the values no fact states, those the
+// consultation derived and the answers given, and every object's mark of having been searched: they
+// may rest on what is taken back or made again, and the next consultation derives and asks them
+// anew. A value derived before the change stays, as it rests on the base the undo returns to.
+//
+// Edited(kind) tells whether edits (not loads, not consultations) changed a kind's table since
+// it was last saved, for the question asked on closing; an undo back to the state saved makes
+// it false again.
+//
 // It shows nothing, asks nothing itself (the asker does), knows nothing of Qt or of a terminal,
 // and adds no rule of its own to the operations: loading, saving, editing, consulting, checking
 // and the needs are those of files/, kb/, inference/ and analysis/, called in the order both
@@ -34,6 +52,7 @@
 #include "kb/kb.h"
 #include "workspace/changes.h"
 #include "workspace/filekinds.h"
+#include "workspace/journal.h"
 
 #include <array>
 #include <cstdint>
@@ -49,6 +68,8 @@ class Workspace {
     struct Options {
         analysis::SourceMap::Detail detail = analysis::SourceMap::Detail::Everything;
         bool record = false; // the derivation record follows every consultation
+        // What the journal of changes may hold (bytes); 0: no journal, no undo, no cost.
+        std::size_t journal = 0;
     };
     Workspace() : Workspace(Options{}) {}
     explicit Workspace(Options options);
@@ -96,6 +117,23 @@ class Workspace {
     // The first rule of that name goes; its former place (1-based), or -1 when none has it.
     std::int32_t DeleteRule(std::string name);
 
+    // ---- Undo and redo ----
+    bool CanUndo() const { return journal_.CanUndo(); }
+    bool CanRedo() const { return journal_.CanRedo(); }
+    // What Undo would take back and Redo make again, in the menu's words ("удаление правила
+    // «2»", Windows-1251); empty when there is nothing.
+    std::string UndoWhat() const;
+    std::string RedoWhat() const;
+    // Takes back the last change made (or made again); false, changing nothing, when none is left.
+    bool Undo();
+    bool Redo();
+    // The journal itself: its limit, what it holds.
+    Journal& History() { return journal_; }
+    const Journal& History() const { return journal_; }
+    // Whether edits changed the kind's table since it was last saved (or since the start).
+    bool Edited(kb::FileKind kind) const;
+    bool Edited() const;
+
     // ---- Consulting and what the knowledge engineer asks ----
     // kb::Consult; an empty goal changes nothing and gives GoalGiven false.
     kb::ConsultResult Consult(const std::string& goal);
@@ -110,9 +148,19 @@ class Workspace {
 
   private:
     void Tell(Changes what);
+    static Step Begin(std::string what, std::uint8_t edited);
+    bool Recording() const { return journal_.Limit() > 0; }
+    void KeepObjects(Step& step) const;
+    void KeepImage(Step& step, std::int32_t i) const;
+    void KeepRule(Step& step, std::int32_t r) const;
+    void KeepSources(Step& step) const;
+    void Finish(Step step, Changes told);
+    Changes Move(Step& step);
+    bool Take(Step& step, void (Journal::*moved)());
+    bool DropValues(std::string what, const std::string& obj, std::int32_t k);
+    void ForgetConsulted();
     void MakeStale();
     std::vector<kb::Name> ValuesOf(const std::string& obj, std::int32_t k) const;
-    void Dropped(const std::string& obj, const std::vector<kb::Name>& values);
 
     Options options_;
     std::array<std::string, 3> fileNames_; // by kb::FileKind
@@ -120,6 +168,10 @@ class Workspace {
     analysis::DerivationRecord record_;
     bool current_ = false;
     std::vector<Listener*> listeners_;
+    Journal journal_;
+    bool consulted_ = false;               // a consultation since the journal last moved
+    std::array<std::uint64_t, 3> saved_{}; // by kind: the journal's state when last saved
+    std::array<bool, 3> editedSince_{};    // by kind: an edit since then, undo not counted
 };
 
 } // namespace workspace

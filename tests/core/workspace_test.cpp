@@ -1,6 +1,6 @@
 // The workspace: what each operation tells its listeners, the source map kept in step with the
 // edits, when the derivation record stops being current, and the table of file kinds.
-#include "tests/core/helpers.h"
+#include "tests/core/workspace_fixture.h"
 
 #include "files/factsfile.h"
 #include "workspace/filekinds.h"
@@ -26,17 +26,10 @@ using workspace::Change;
 using workspace::Changes;
 using workspace::Workspace;
 
-// Every notification, in order.
-struct Heard : workspace::Listener {
-    std::vector<Changes> told;
-    void Changed(Changes what) override { told.push_back(what); }
-};
+using kbtest::Heard;
 
-class WorkspaceTest : public kbtest::KbTest {
+class WorkspaceTest : public kbtest::WorkspaceFiles {
   protected:
-    void WriteFile(const std::string& name, const std::string& utf8Lines) {
-        kbtest::Spit(Path(name), W(utf8Lines));
-    }
     // Three rules (headers on lines 1, 5 and 9), two facts and a question.
     void WriteBase() {
         WriteFile("a.rul", "правило1:если\nа=1\nто\nб=2.\n"

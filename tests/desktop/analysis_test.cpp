@@ -92,26 +92,10 @@ void TreeRows(const QAbstractItemModel* model, const QModelIndex& parent, int de
     }
 }
 
-// Types an answer into the ask-value dialog and confirms it with Enter.
-test::Step Answer(const QString& text) {
-    return {"Выберите значение", [text](QWidget*) {
-                auto* box = test::Find<ui::ComboBox>(SelDlg, "ComboBox1");
-                box->setFocus();
-                test::TypeText(box->lineEdit(), text);
-                QTest::keyClick(box->lineEdit(), Qt::Key_Return);
-            }};
-}
-
 // Consults "зонт" on the umbrella rules from the main window, answering "дождь" and "сильный"
 // and closing the results; what went otherwise, or nothing.
 QString ConsultUmbrella() {
-    Form1->Edit1->setText(QStringLiteral("зонт"));
-    test::ModalScript consult(
-        {Answer("дождь"), Answer("сильный"), {"Консультация", [](QWidget* w) {
-                                                  test::Find<QPushButton>(w, "OKBtn")->click();
-                                              }}});
-    Form1->GoalBtn->click();
-    return consult.Done() ? QString() : consult.Failure();
+    return test::ConsultWith(QStringLiteral("зонт"), {"дождь", "сильный"});
 }
 
 // Puts the cursor on row of the list with the keyboard, as a user would: Home, then Down.
@@ -140,8 +124,8 @@ class AnalysisTest : public QObject {
         QStringList menus;
         for (QAction* a : Form1->menuBar()->actions())
             menus << a->text();
-        QCOMPARE(menus, QStringList({"Файл", "Анализ", "Справка"}));
-        const QList<QAction*> items = Form1->menuBar()->actions()[1]->menu()->actions();
+        QCOMPARE(menus, QStringList({"Файл", "Правка", "Анализ", "Справка"}));
+        const QList<QAction*> items = Form1->menuBar()->actions()[2]->menu()->actions();
         QCOMPARE(items.size(), 3);
         for (QAction* item : items) {
             QVERIFY2(!item->shortcut().isEmpty(), qPrintable(item->text()));
@@ -418,27 +402,27 @@ class AnalysisTest : public QObject {
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QVERIFY(Form1->IHow->isEnabled());
 
-        QStringList rows;
-        QString heading;
-        bool valueOpen = false, closedByLeft = false, openedByRight = false;
-        QString afterDown;
-        test::ModalScript how({{"Как получены значения", [&](QWidget* w) {
-                                    heading = test::Find<QLabel>(w, "Label1")->text();
-                                    auto* tree = test::Find<QTreeView>(w, "Tree");
-                                    TreeRows(tree->model(), {}, 0, rows);
-                                    const QModelIndex first = tree->model()->index(0, 0);
-                                    valueOpen = tree->currentIndex() == first &&
-                                                tree->isExpanded(first) && tree->hasFocus();
-                                    QTest::keyClick(tree, Qt::Key_Left);
-                                    closedByLeft = !tree->isExpanded(first);
-                                    QTest::keyClick(tree, Qt::Key_Right);
-                                    openedByRight = tree->isExpanded(first);
-                                    QTest::keyClick(tree, Qt::Key_Down);
-                                    afterDown = tree->currentIndex().data().toString();
-                                    QTest::keyClick(w, Qt::Key_Escape);
-                                }}});
+        // The window is modeless: the trigger returns with it open.
         Form1->IHow->trigger();
-        QVERIFY2(how.Done(), qPrintable(how.Failure()));
+        QVERIFY(HowDlg->isVisible());
+        QVERIFY(QTest::qWaitForWindowActive(HowDlg));
+        QCOMPARE(HowDlg->windowTitle(), QStringLiteral("Как получены значения"));
+        QWidget* w = HowDlg;
+        QStringList rows;
+        const QString heading = test::Find<QLabel>(w, "Label1")->text();
+        auto* tree = test::Find<QTreeView>(w, "Tree");
+        TreeRows(tree->model(), {}, 0, rows);
+        const QModelIndex first = tree->model()->index(0, 0);
+        const bool valueOpen =
+            tree->currentIndex() == first && tree->isExpanded(first) && tree->hasFocus();
+        QTest::keyClick(tree, Qt::Key_Left);
+        const bool closedByLeft = !tree->isExpanded(first);
+        QTest::keyClick(tree, Qt::Key_Right);
+        const bool openedByRight = tree->isExpanded(first);
+        QTest::keyClick(tree, Qt::Key_Down);
+        const QString afterDown = tree->currentIndex().data().toString();
+        QTest::keyClick(w, Qt::Key_Escape);
+        QVERIFY(!HowDlg->isVisible());
         QVERIFY(heading.contains(QStringLiteral("«зонт»")));
         QCOMPARE(rows, QStringList({
                            "зонт=нужен (90%)",
@@ -495,11 +479,8 @@ class AnalysisTest : public QObject {
 
     // Writes the file (UTF-8 text as Windows-1251) and loads it with the tool button.
     void Load(QToolButton* button, const QString& name, const char* utf8) {
-        test::WriteAll(Path(name), QByteArray::fromStdString(test::W(utf8)));
-        const QString path = Path(name);
-        test::ModalScript script({{"", [path](QWidget* w) { test::AnswerFileDialog(w, path); }}});
-        button->click();
-        QVERIFY2(script.Done(), qPrintable(script.Failure()));
+        const QString failure = test::LoadThrough(button, Path(name), utf8);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     QTemporaryDir dir_;

@@ -4,12 +4,16 @@
 
 #include "tests/kb_helpers.h"
 
+#include "driver.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <string>
 #include <utility>
 #include <vector>
+
+class QAbstractButton;
 
 namespace test {
 
@@ -27,5 +31,14 @@ using kbtest::W;
 
 QByteArray ReadAll(const QString& path);
 void WriteAll(const QString& path, const QByteArray& bytes);
+
+// The user's part in the main window's commands:
+// a step of a ModalScript that types an answer into the ask-value dialog and confirms it;
+Step Answer(const QString& text);
+// writes path (UTF-8 text as Windows-1251) and loads it with button, answering the file dialog;
+// consults goal answering each question in turn and closes the results. Both give what went
+// wrong, or nothing.
+QString LoadThrough(QAbstractButton* button, const QString& path, const char* utf8);
+QString ConsultWith(const QString& goal, const QStringList& answers);
 
 } // namespace test

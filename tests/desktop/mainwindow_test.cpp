@@ -148,9 +148,10 @@ class MainWindowTest : public QObject {
                 menuTexts << "  " + item->text();
         }
         QCOMPARE(menuTexts,
-                 QStringList({"Файл", "  Очистить базу знаний", "  Выход", "Анализ",
-                              "  Проверить базу знаний", "  Что потребуется для цели",
-                              "  Как получены значения", "Справка", "  Справка", "  О..."}));
+                 QStringList({"Файл", "  Очистить базу знаний", "  Выход", "Правка", "  Отменить",
+                              "  Повторить", "Анализ", "  Проверить базу знаний",
+                              "  Что потребуется для цели", "  Как получены значения", "Справка",
+                              "  Справка", "  О..."}));
 
         QVERIFY(Form1->SelRule->Text().isEmpty() && Form1->SelRule->count() == 0);
         QVERIFY(Form1->ComboBox1->count() == 0 && Form1->ComboBox2->count() == 0);
@@ -160,12 +161,14 @@ class MainWindowTest : public QObject {
         QCOMPARE(ui::HelpDir, ui::ComputeHelpDir(QApplication::applicationFilePath()));
     }
 
-    // Keyboard order: ClearBtn first (it has the focus at start), then the goal field and the
-    // buttons, then the tabs.
+    // Keyboard order: ClearBtn first, then the goal field and the buttons, then the tabs. The
+    // focus starts on the goal field, not on the button that clears.
     void KeyboardOrder() {
         Form1->show();
         QVERIFY(QTest::qWaitForWindowExposed(Form1));
         QApplication::setActiveWindow(Form1);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->Edit1));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->ClearBtn));
         QStringList order;
         for (int i = 0; i < 6; ++i) {
@@ -219,14 +222,18 @@ class MainWindowTest : public QObject {
         Form1->SelRuleClick();
         QCOMPARE(ui::MemoLines(Form1->Memo2), QStringList({"e=5 (50%) и", "f=6 (40%)"}));
 
-        // A typed text selects nothing: it stays, and the memos are empty.
+        // A typed text selects nothing: it stays; the memos show the rule it names (the one the
+        // delete command deletes), before and after a refresh, and nothing for a name of none.
         Form1->SelRule->setFocus();
         Form1->SelRule->lineEdit()->selectAll();
         test::TypeText(Form1->SelRule->lineEdit(), "r1");
         QCOMPARE(Form1->SelRule->ItemIndex(), -1);
+        QCOMPARE(ui::MemoLines(Form1->Memo1), QStringList({"a=1 и", "b=2"}));
         Form1->RefReshR();
         QCOMPARE(Form1->SelRule->Text(), QStringLiteral("r1"));
         QCOMPARE(Form1->SelRule->ItemIndex(), -1);
+        QCOMPARE(ui::MemoLines(Form1->Memo1), QStringList({"a=1 и", "b=2"}));
+        test::TypeText(Form1->SelRule->lineEdit(), "9");
         QVERIFY(Form1->Memo1->toPlainText().isEmpty() && Form1->Memo2->toPlainText().isEmpty());
     }
 

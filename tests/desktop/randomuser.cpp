@@ -557,13 +557,24 @@ bool RandomUser::TypeIntoField(QWidget* window) {
 }
 
 void RandomUser::PressKey(QWidget* window) {
+    QWidget* focus = window->focusWidget() ? window->focusWidget() : window;
+    if (Chance(12)) {
+        // Undo and redo by their keys: in a field with typing of its own they take that back.
+        static const QKeyCombination chords[] = {Qt::CTRL | Qt::Key_Z, Qt::CTRL | Qt::Key_Z,
+                                                 Qt::CTRL | Qt::Key_Y,
+                                                 Qt::CTRL | Qt::SHIFT | Qt::Key_Z};
+        const QKeyCombination chord = chords[Pick(std::size(chords))];
+        Trace(done_, "key " + QKeySequence(chord).toString() + " to " + Named(focus));
+        QTest::keyClick(focus, chord.key(), chord.keyboardModifiers());
+        return;
+    }
     static const Qt::Key keys[] = {
         Qt::Key_Return, Qt::Key_Return, Qt::Key_Escape,  Qt::Key_Escape,
         Qt::Key_Tab,    Qt::Key_Tab,    Qt::Key_Backtab, Qt::Key_Up,
         Qt::Key_Down,   Qt::Key_Down,   Qt::Key_Space,   Qt::Key_Backspace,
         Qt::Key_Delete, Qt::Key_Home,   Qt::Key_End,     Qt::Key_Enter};
     const Qt::Key key = keys[Pick(std::size(keys))];
-    QWidget* target = window->focusWidget() ? window->focusWidget() : window;
+    QWidget* target = focus;
     Trace(done_, "key " + QKeySequence(key).toString() + " to " + Named(target));
     QTest::keyClick(target, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
 }
@@ -634,7 +645,12 @@ bool RandomUser::TriggerMenuItem(QWidget* window) {
             (!kEmptying.contains(a->objectName()) || Chance(25)))
             items << a;
     }
-    QAction* item = PickOne(items);
+    // Undo and redo, when they can, more often than the rest: a change is taken back and made
+    // again in between everything else.
+    QList<QAction*> undoing;
+    for (QAction* a : items)
+        if (a->objectName() == "IUndo" || a->objectName() == "IRedo") undoing << a;
+    QAction* item = !undoing.isEmpty() && Chance(40) ? PickOne(undoing) : PickOne(items);
     if (!item) return false;
     Trace(done_, "menu item " + item->text());
     item->trigger();

@@ -1,7 +1,8 @@
 // A random user of the windows: from a seed, it sends a given number of user actions to whatever
 // window is in front: clicks on enabled visible buttons, texts typed or pasted into fields
-// (Russian, blanks, very long, characters Windows-1251 lacks), Enter, Escape, Tab and the arrow
-// keys, clicks on list lines and grid cells, entries chosen from combo box lists, tabs, menu items,
+// (Russian, blanks, very long, characters Windows-1251 lacks), Enter, Escape, Tab, the arrow keys
+// and the keys of undo and redo, clicks on list lines and grid cells, entries chosen from combo
+// box lists, tabs, menu items (undo and redo among them),
 // and answers and refusals in every modal dialog and message box. The file dialogs are answered
 // with names in one temporary folder, so that every load and save stays inside it.
 //
