@@ -55,7 +55,7 @@ void RuleNamesake(Checker& c, const RuleSubject& s) {
     const std::int32_t r = s.r;
     const std::int32_t other = c.Index().EarlierNamesake(r);
     if (other == 0) return;
-    c.AtRule(r, [&c, r, other] {
+    c.AtRule(r, [&c, r = r, other = other] {
         return "то же имя "_w + c.RuleRef(r) + " носит и "_w + c.RuleRef(other, true) +
                ": правила с одним именем не различить при правке и удалении. Дайте правилам "
                "разные имена."_w;
@@ -172,7 +172,7 @@ std::string Combination(std::int32_t a, std::int32_t b) {
 
 void RuleRepeated(Checker& c) {
     for (const auto& [r, first] : c.Index().Repeats())
-        c.AtRule(r, [&c, r, first] {
+        c.AtRule(r, [&c, r = r, first = first] {
             const CertaintyDiff d = DifferentCertainty(r, first);
             std::string text = c.RuleRef(r) + " повторяет "_w + c.RuleRef(first, true) +
                                ": те же посылки и заключения"_w;
@@ -194,7 +194,7 @@ std::string Includes(Checker& c, std::int32_t r, std::int32_t other) {
 void RuleIncluded(Checker& c) {
     for (const auto& [r, other] : c.Index().Inclusions())
         if (!DifferentCertainty(r, other).con)
-            c.AtRule(r, [&c, r, other] {
+            c.AtRule(r, [&c, r = r, other = other] {
                 return Includes(c, r, other) +
                        ", а заключения у них те же: когда сработает первое, сработает и второе, "
                        "и уверенность заключения усилится дважды. Удалите лишнее правило или "
@@ -207,7 +207,7 @@ void RuleIncluded(Checker& c) {
 void RuleIncludedCertainty(Checker& c) {
     for (const auto& [r, other] : c.Index().Inclusions())
         if (const CertaintyDiff d = DifferentCertainty(r, other); d.con)
-            c.AtRule(r, [&c, r, other, d] {
+            c.AtRule(r, [&c, r = r, other = other, d] {
                 return Includes(c, r, other) + ", а заключения у них те же, но у "_w +
                        Quoted(Line(d.con->ObjName, d.con->Value)) + " уверенность "_w +
                        kb::IntToStr(d.mine) + " у первого и "_w + kb::IntToStr(d.theirs) +
