@@ -22,7 +22,8 @@ if(EMSCRIPTEN)
   set(KB_WEB_LINK -O3 -fwasm-exceptions -sMODULARIZE=1 -sEXPORT_NAME=KbCore
       -sENVIRONMENT=web,worker,node -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=4GB
       -sEXPORTED_FUNCTIONS=${KB_WEB_EXPORT_LIST}
-      -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8)
+      -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8
+      -sNODEJS_CATCH_EXIT=0 -sNODEJS_CATCH_REJECTION=0)
   foreach(form kbcore kbcore-single)
     add_executable(${form}_web $<TARGET_OBJECTS:kbweb_binding>)
     target_link_libraries(${form}_web PRIVATE kbworkspace)

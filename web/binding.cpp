@@ -132,7 +132,7 @@ const char* Written(const std::string& path, const std::function<void(const std:
 // ---- The lists: one line for each rule, fact and question ----
 
 std::string RuleLine(const kb::Rule& rule) {
-    std::string line = rule.Name + ": если ";
+    std::string line = "правило"_w + rule.Name + ": если "_w;
     for (std::int32_t j = 0; j < rule.PremCount(); ++j)
         line += (j ? " и "_w : std::string()) + rule.Prems[j].ObjName.str() + "=" +
                 rule.Prems[j].Value.str();
