@@ -40,6 +40,9 @@ namespace {
 using kb::Cp1251ToUtf8;
 using namespace kb::literals;
 
+void LoadBytes(workspace::Workspace& work, const std::string& path, std::string_view bytes,
+               int kind);
+
 // The consultation step by step: the one place that drives it.
 class Steps {
   public:
@@ -49,12 +52,32 @@ class Steps {
         return *now_;
     }
     kb::Consultation* Now() { return now_.get(); }
-    // "Новая консультация": the consultation under way is given up. Starting afresh from the
-    // stated facts is the workspace's to do.
-    void Anew() { now_.reset(); }
+    // The consultation under way is given up (the base is about to change).
+    void End() { now_.reset(); }
+    // "Новая консультация": the base as stated again, nothing a consultation derived, answered
+    // or created: until the workspace can start afresh itself, the base is cleared and the files
+    // read so far are read again.
+    void Anew(workspace::Workspace& work) {
+        now_.reset();
+        work.ClearBase();
+        for (const File& f : read_)
+            try {
+                LoadBytes(work, f.path, f.bytes, f.kind);
+            } catch (const kb::KbError&) { // told when the file was first read
+            }
+    }
+    void Read(const std::string& path, std::string_view bytes, int kind) {
+        read_.push_back({path, std::string(bytes), kind});
+    }
+    void Forget() { read_.clear(); }
 
   private:
     std::unique_ptr<kb::Consultation> now_;
+    struct File {
+        std::string path, bytes;
+        int kind;
+    };
+    std::vector<File> read_; // the files read, in order
 };
 
 struct Session {
@@ -230,6 +253,24 @@ const char* Step(const std::function<void(kb::Consultation&, web::Json&)>& step)
     });
 }
 
+// The bytes written to the in-memory file system under the file's own name, loaded from there
+// (as a kind, or by the extension for kind -1) and removed.
+void LoadBytes(workspace::Workspace& work, const std::string& path, std::string_view bytes,
+               int kind) {
+    {
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    struct Remove {
+        const std::string& path;
+        ~Remove() { std::remove(path.c_str()); }
+    } remove{path};
+    if (kind < 0)
+        work.LoadByName(path, kb::Utf8ToCp1251(path));
+    else
+        work.Load(static_cast<kb::FileKind>(kind), path);
+}
+
 } // namespace
 
 extern "C" {
@@ -238,26 +279,18 @@ extern "C" {
 // (-1); tells the warning about the file just read, if any.
 const char* kb_load(const char* name, const char* data, int size, int kind) {
     return Guarded([&](web::Json& json) {
-        S().steps.Anew();
+        S().steps.End();
         std::string path = name;
         path = path.substr(path.find_last_of('/') + 1);
-        {
-            std::ofstream file(path, std::ios::binary | std::ios::trunc);
-            file.write(data, size);
-        }
-        struct Remove {
-            const std::string& path;
-            ~Remove() { std::remove(path.c_str()); }
-        } remove{path};
+        const std::string_view bytes(data, static_cast<std::size_t>(size));
         try {
-            if (kind < 0)
-                S().work.LoadByName(path, kb::Utf8ToCp1251(path));
-            else
-                S().work.Load(static_cast<kb::FileKind>(kind), path);
+            LoadBytes(S().work, path, bytes, kind);
         } catch (...) {
+            S().steps.Read(path, bytes, kind); // read again up to the error
             CountsMember(json);
             throw;
         }
+        S().steps.Read(path, bytes, kind);
         CountsMember(json);
         if (const analysis::Finding* f = S().work.Sources().LastFileWarning())
             json.Key("warning").Str(analysis::WarningLine(*f));
@@ -266,7 +299,8 @@ const char* kb_load(const char* name, const char* data, int size, int kind) {
 
 const char* kb_clear() {
     return Guarded([](web::Json& json) {
-        S().steps.Anew();
+        S().steps.End();
+        S().steps.Forget();
         S().work.ClearBase();
         CountsMember(json);
     });
@@ -335,7 +369,7 @@ const char* kb_why() {
 
 const char* kb_anew() {
     return Guarded([](web::Json& json) {
-        S().steps.Anew();
+        S().steps.Anew(S().work);
         CountsMember(json);
     });
 }

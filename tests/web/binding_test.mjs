@@ -17,6 +17,7 @@ const require = createRequire(import.meta.url);
 const KbCore = require(join(webDir, 'kbcore.js'));
 const { Core } = require(join(webDir, 'core.js'));
 const examples = join(sourceDir, 'examples');
+const walk = ['walk.rul', 'walk.fct', 'walk.qst'];
 const data = join(sourceDir, 'tests', 'web', 'data');
 
 let failures = 0, checks = 0;
@@ -165,6 +166,19 @@ async function whyAndRefusal() {
        'walk: why the goal itself is asked');
 }
 
+// "Новая консультация": the same consultation again, from the stated facts.
+async function anew() {
+  const answers = answersOf('walk-answers.txt');
+  const expected = console_(walk, CONSULT_ITEMS('одежда'), answers);
+  const core = await coreWith(walk);
+  answerAll(core, core.begin('одежда'), answers);
+  check(core.anew().counts.facts === 1, 'anew: the stated fact alone');
+  const state = core.begin('одежда');
+  check(state.asking && state.obj === 'термометр', 'anew: the first question asked again');
+  same(printed(core, answerAll(core, state, answers)), expected.stdout, 'anew: the consultation again');
+  same(core.logBytes(), expected.log, 'anew: its .log');
+}
+
 async function errors() {
   const expected = console_(['walk.rul', 'bad-number.fct'], []);
   const core = await Core.create(KbCore);
@@ -204,6 +218,7 @@ for (const scenario of SCENARIOS) {
   await needsAndSave(scenario);
 }
 await whyAndRefusal();
+await anew();
 await errors();
 if (failures) {
   console.error(`${failures} of ${checks} checks failed`);

@@ -166,8 +166,8 @@ function showQuestion(q) {
 
 async function showResult(state) {
   $('question').hidden = true;
-  const lines = state.lines.length ? state.lines : ['Значение цели не найдено.'];
-  $('result-lines').replaceChildren(...lines.map((text) => {
+  $('no-value').hidden = state.lines.length > 0;
+  $('result-lines').replaceChildren(...state.lines.map((text) => {
     const li = document.createElement('li');
     li.textContent = text;
     return li;
