@@ -34,6 +34,7 @@ constexpr Option kOptions[] = {
     {"", "--check", false, Item::Kind::Check},
     {"", "--needs", true, Item::Kind::Needs},
     {"", "--how", false, Item::Kind::How},
+    {"", "--publish", true, Item::Kind::Publish},
 };
 
 const Option* FindOption(std::string_view word) {
@@ -123,6 +124,8 @@ const char* Usage() {
            "                         последней консультации и какие правила о ней\n"
            "                         не сработали (отступ растёт до 17-го уровня,\n"
            "                         глубже строка начинается с \"[уровень N]\")\n"
+           "  --publish ФАЙЛ.html    записать страницу для браузера с загруженной базой\n"
+           "                         знаний (файлы, как они прочитаны) и целью последнего -g\n"
            "  -h, --help             показать эту справку и выйти, ничего не выполняя\n"
            "  --version              показать номер версии и выйти\n"
            "\n"

@@ -24,6 +24,7 @@ struct Item {
         Check,      // --check
         Needs,      // --needs
         How,        // --how
+        Publish,    // --publish
     };
     Kind kind;
     std::string arg; // the file or the goal (UTF-8, as typed); empty for an item without one

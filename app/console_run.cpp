@@ -8,6 +8,7 @@
 #include "files/textfile.h"
 #include "inference/engine.h"
 #include "kb/text.h"
+#include "web/publish.h"
 #include "workspace/workspace.h"
 
 #include <cerrno>
@@ -85,9 +86,11 @@ class Session {
         using Kind = Item::Kind;
         switch (item.kind) {
         case Kind::Load:
+            publication_.Loaded(item.file, item.arg);
             work_.Load(item.file, item.arg);
             return Loaded();
         case Kind::Goal:
+            publication_.Goal(item.arg);
             return ConsultGoal(item.arg);
         case Kind::Answers:
             asker_.UseFile(item.arg);
@@ -103,6 +106,7 @@ class Session {
             work_.SaveAs(item.file, item.arg);
             break;
         case Kind::ClearFacts:
+            publication_.FactsCleared();
             work_.ClearFacts();
             break;
         case Kind::Check:
@@ -112,6 +116,9 @@ class Session {
             return ShowNeeds(item.arg);
         case Kind::How:
             ShowHow();
+            break;
+        case Kind::Publish:
+            publication_.Write(item.arg);
             break;
         }
         return true;
@@ -178,7 +185,8 @@ class Session {
 
     ConsoleAsker asker_; // outlives the workspace, which takes its hook back
     workspace::Workspace work_;
-    bool warned_ = false; // some --check found a warning
+    web::Publication publication_; // what --publish puts in the page
+    bool warned_ = false;          // some --check found a warning
 };
 
 // An error as the top-level handler reports it: its text and a full stop, after the file (and
