@@ -51,8 +51,10 @@ std::string& Workspace::FileName(kb::FileKind kind) {
 void Workspace::Load(kb::FileKind kind, const std::string& path) {
     const FileKindRow& row = FileKindOf(kind);
     FileName(kind) = path;
+    Stated::FactsReading noting(sources_, stated_);
     try {
-        row.read(path, &sources_);
+        row.read(path,
+                 kind == kb::FileKind::Facts ? &noting : static_cast<kb::ReadObserver*>(&sources_));
     } catch (...) {
         Tell(row.loading); // what was read before the error stays in the tables
         throw;
@@ -83,6 +85,7 @@ void Workspace::ClearBase() {
     kb::ClearRules();
     kb::ClearObjects();
     sources_ = analysis::SourceMap(options_.detail);
+    stated_.BaseCleared();
     MakeStale();
     Tell(Change::Rules | Change::Objects | Change::Values | Change::Questions | Change::Record |
          Change::Emptied);
@@ -91,12 +94,14 @@ void Workspace::ClearBase() {
 void Workspace::ClearFacts() {
     kb::ClearFacts();
     sources_.FactsCleared();
+    stated_.FactsCleared();
     Tell(Change::Values);
 }
 
 kb::FactChange Workspace::AddFact(kb::Name obj, kb::Name value, std::uint8_t cf) {
     const kb::FactChange change = kb::AddFact(obj, value, cf);
     sources_.FactStated(obj, value);
+    stated_.Fact(obj, value, cf);
     Tell(Change::Objects | Change::Values);
     return change;
 }
@@ -113,8 +118,10 @@ std::vector<kb::Name> Workspace::ValuesOf(const std::string& obj, std::int32_t k
 }
 
 void Workspace::Dropped(const std::string& obj, const std::vector<kb::Name>& values) {
-    for (const kb::Name& value : values)
+    for (const kb::Name& value : values) {
         sources_.FactDropped(kb::Name(obj), value);
+        stated_.Dropped(kb::Name(obj), value);
+    }
     Tell(Change::Values);
 }
 
@@ -167,7 +174,9 @@ kb::ConsultResult Workspace::Consult(const std::string& goal) {
         MakeStale();
         Tell(Change::Record);
     }
+    const std::int32_t before = kb::ObjCount();
     kb::ConsultResult result = kb::Consult(goal);
+    stated_.MadeByConsultation(before);
     current_ = options_.record && record_.Consulted();
     Tell(Change::Objects | Change::Values | Change::Record);
     return result;
@@ -182,7 +191,70 @@ std::vector<analysis::Finding> Workspace::Check() const {
 }
 
 std::vector<analysis::Need> Workspace::Needs(std::string_view goal) const {
-    return analysis::Needs(goal);
+    const std::int32_t before = kb::ObjCount();
+    std::vector<analysis::Need> needs = analysis::Needs(goal);
+    stated_.MadeByConsultation(before);
+    return needs;
+}
+
+// ---- Consulting step by step, and starting anew ----
+
+const kb::Consultation& Workspace::BeginConsultation(const std::string& goal) {
+    EndConsultation();
+    if (!goal.empty() && current_) {
+        MakeStale();
+        Tell(Change::Record);
+    }
+    consultedFrom_ = kb::ObjCount();
+    consultation_ = std::make_unique<kb::Consultation>(goal, kb::Consultation::GoingBack::Allowed);
+    if (!goal.empty()) StepDone();
+    return *consultation_;
+}
+
+// Once the consultation is done, told as Consult tells it.
+void Workspace::StepDone() {
+    if (!consultation_->Done()) return;
+    stated_.MadeByConsultation(consultedFrom_);
+    current_ = options_.record && record_.Consulted();
+    Tell(Change::Objects | Change::Values | Change::Record);
+}
+
+void Workspace::Answer(std::string text) {
+    if (!consultation_ || !consultation_->Asking()) return;
+    consultation_->Answer(std::move(text));
+    StepDone();
+}
+
+void Workspace::DontKnow() {
+    if (!consultation_ || !consultation_->Asking()) return;
+    consultation_->DontKnow();
+    StepDone();
+}
+
+bool Workspace::Back() {
+    if (!consultation_ || !consultation_->Back()) return false;
+    if (current_) { // from the end: the consultation is open again
+        MakeStale();
+        Tell(Change::Record);
+    }
+    return true;
+}
+
+void Workspace::EndConsultation() {
+    if (!consultation_) return;
+    const bool paused = consultation_->Asking();
+    consultation_.reset();
+    if (paused) {
+        stated_.MadeByConsultation(consultedFrom_);
+        Tell(Change::Objects | Change::Values);
+    }
+}
+
+void Workspace::NewConsultation() {
+    EndConsultation();
+    stated_.Restore();
+    MakeStale();
+    Tell(Change::Objects | Change::Values | Change::Record);
 }
 
 } // namespace workspace
