@@ -2,7 +2,7 @@
 // (answered straight, or step by step with "I don't know" and back steps), the next consultation
 // goes, asks, logs and explains exactly as after the same loads and edits on a fresh base, and
 // the values stand as the loads and edits left them; the step-by-step consultation of the
-// workspace ends as Consult does.
+// workspace ends as Consult does; the "how" listing tells an answer given as "I don't know".
 #include "tests/core/helpers.h"
 
 #include "analysis/report.h"
@@ -253,6 +253,43 @@ TEST_F(NewConsultationTest, SteppedConsultationEndsAsConsult) {
         stepped.table = Table();
     }
     EXPECT_EQ(stepped, straight);
+}
+
+// "How" names an answer given as "I don't know" with those words, at a failed premise and at the
+// goal; the empty answer (the end of scripted input) keeps its words, and the log is the same for
+// both.
+TEST_F(NewConsultationTest, HowTellsIDontKnow) {
+    WriteBase();
+    std::vector<std::string> how[2], log[2];
+    for (bool dontKnow : {false, true}) {
+        kbtest::ResetKnowledgeBase();
+        Workspace w({analysis::SourceMap::Detail::EncodingOnly, true});
+        Load(w);
+        const kb::Consultation& c = w.BeginConsultation(W("г"));
+        while (c.Asking())
+            if (dontKnow)
+                w.DontKnow();
+            else
+                w.Answer("");
+        how[dontKnow] = analysis::DerivationLines(w.Record());
+        for (std::size_t k = 0; k < kb::ExplanationLog().size(); ++k)
+            log[dontKnow].push_back(kb::ExplanationLog()[k]);
+    }
+    EXPECT_EQ(log[true], log[false]);
+    // The console's listing (UTF-8).
+    const std::vector<std::string> told = {
+        "г: значений нет",
+        "не сработали правила об объекте «г»:",
+        "  правило2: не выполнено условие 1: в=хорошо",
+        "    в: значений нет",
+        "  правило3: не выполнено условие 1: д=нет",
+        "    д: значений нет",
+    };
+    EXPECT_EQ(how[false], told);
+    std::vector<std::string> notKnown = told;
+    for (std::size_t k : {0, 3, 5})
+        notKnown[k] += " — пользователь ответил «не знаю»";
+    EXPECT_EQ(how[true], notKnown);
 }
 
 } // namespace
