@@ -5,6 +5,7 @@
 #include "inference/engine.h"
 #include "kb/text.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
@@ -34,8 +35,11 @@ void PrintUtf8Line(std::FILE* to, std::string_view line) {
 class AnswerSource {
   public:
     virtual ~AnswerSource() = default;
-    // False at the end of input. choices (UTF-8) are what a terminal may offer for completion.
-    virtual bool ReadLine(std::string& line, const std::vector<std::string>& choices) = 0;
+    // False at the end of input. choices (UTF-8) are what a terminal may offer for completion,
+    // and ready (UTF-8) what it puts in the edit line first.
+    virtual bool ReadLine(std::string& line, const std::vector<std::string>& choices,
+                          const std::string& ready = {}) = 0;
+    virtual bool Terminal() const { return false; }
     // Said when no more answers will be taken from here: the answers left over, if it can tell.
     virtual void WarnUnused() {}
 };
@@ -51,7 +55,8 @@ class StreamSource : public AnswerSource {
         if (owned_) std::fclose(file_);
     }
 
-    bool ReadLine(std::string& line, const std::vector<std::string>&) override {
+    bool ReadLine(std::string& line, const std::vector<std::string>&,
+                  const std::string& = {}) override {
         if (ended_) return false;
         errno = 0;
         ssize_t n = getline(&buf_, &cap_, file_);
@@ -108,8 +113,9 @@ class FileSource : public StreamSource {
     FileSource(std::FILE* file, std::string path)
         : StreamSource(file, true), file_(file), path_(std::move(path)) {}
 
-    bool ReadLine(std::string& line, const std::vector<std::string>& choices) override {
-        if (!StreamSource::ReadLine(line, choices)) return false;
+    bool ReadLine(std::string& line, const std::vector<std::string>& choices,
+                  const std::string& ready = {}) override {
+        if (!StreamSource::ReadLine(line, choices, ready)) return false;
         ++lineNo_;
         if (!warnedEncoding_ && !IsUtf8(line)) {
             warnedEncoding_ = true;
@@ -149,8 +155,15 @@ class FileSource : public StreamSource {
     bool warnedEncoding_ = false;
 };
 
-// The admissible values of the object being asked, for the completion callbacks.
+// The admissible values of the object being asked, for the completion callbacks, and the text
+// the edit line begins with.
 const std::vector<std::string>* completionChoices = nullptr;
+const std::string* readyText = nullptr;
+
+int InsertReadyText() {
+    if (readyText && !readyText->empty()) rl_insert_text(readyText->c_str());
+    return 0;
+}
 
 // The longest common beginning of the strings (UTF-8), cut at a whole character: a part of a
 // letter's bytes is no text the line editor can insert, and it would clear the line instead.
@@ -205,14 +218,20 @@ class TerminalSource : public AnswerSource {
         rl_completer_word_break_characters = noBreaks;
         rl_completion_append_character = '\0'; // a completed value gains no trailing blank
         rl_attempted_completion_function = CompleteAnswer;
+        rl_startup_hook = InsertReadyText;
         using_history();
     }
 
-    bool ReadLine(std::string& line, const std::vector<std::string>& choices) override {
+    bool Terminal() const override { return true; }
+
+    bool ReadLine(std::string& line, const std::vector<std::string>& choices,
+                  const std::string& ready = {}) override {
         if (ended_) return false;
         completionChoices = &choices;
+        readyText = &ready;
         char* text = readline("> ");
         completionChoices = nullptr;
+        readyText = nullptr;
         if (!text) {
             ended_ = true;
             std::fputc('\n', stderr); // the cursor leaves the prompt line
@@ -265,7 +284,12 @@ AnswerSource& ConsoleAsker::Source() {
     return *source_;
 }
 
-std::string ConsoleAsker::Ask(const kb::Question& question) {
+bool ConsoleAsker::OnTerminal() const {
+    if (source_) return source_->Terminal();
+    return !firstAnswers_ && isatty(STDIN_FILENO) && isatty(STDERR_FILENO);
+}
+
+std::vector<std::string> ConsoleAsker::ShowQuestion(const kb::Question& question) {
     std::fflush(stdout); // what was printed so far comes before the question on a terminal
     PrintLine(stderr, question.Prompt);
     std::vector<std::string> choices;
@@ -274,9 +298,13 @@ std::string ConsoleAsker::Ask(const kb::Question& question) {
         PrintLine(stderr, "  " + value);
         choices.push_back(kb::Cp1251ToUtf8(value));
     }
-    std::string line;
-    while (Source().ReadLine(line, choices)) {
-        if (!line.empty()) return kb::Utf8ToCp1251(line);
+    return choices;
+}
+
+bool ConsoleAsker::ReadAnswer(const kb::Question& question, const std::vector<std::string>& choices,
+                              std::string& line, const std::string& ready) {
+    while (Source().ReadLine(line, choices, ready)) {
+        if (!line.empty()) return true;
         // An empty answer is refused, as "OK" on an empty box is; a blank is an answer.
         PrintLine(stderr, kb::kAnswerRequired);
     }
@@ -284,7 +312,44 @@ std::string ConsoleAsker::Ask(const kb::Question& question) {
     // meant for this question is most likely missing.
     PrintUtf8Line(stderr, analysis::WarningLine("ответы кончились: на вопрос об объекте «"_w +
                                                 question.ObjName + "» дан пустой ответ."_w));
-    return "";
+    line.clear();
+    return false;
+}
+
+std::string ConsoleAsker::Ask(const kb::Question& question) {
+    const std::vector<std::string> choices = ShowQuestion(question);
+    std::string line;
+    ReadAnswer(question, choices, line, {});
+    return kb::Utf8ToCp1251(line);
+}
+
+namespace {
+
+// The words typed at a question on a terminal that are commands (UTF-8).
+struct Command {
+    std::string_view word;
+    ConsoleAsker::Reply::Kind kind;
+};
+constexpr Command kCommands[] = {
+    {"?", ConsoleAsker::Reply::Kind::Why},
+    {"почему", ConsoleAsker::Reply::Kind::Why},
+    {"<", ConsoleAsker::Reply::Kind::Back},
+    {"назад", ConsoleAsker::Reply::Kind::Back},
+    {"не знаю", ConsoleAsker::Reply::Kind::DontKnow},
+};
+
+} // namespace
+
+ConsoleAsker::Reply ConsoleAsker::AskAtTerminal(const kb::Question& question,
+                                                const std::string& ready) {
+    const std::vector<std::string> choices = ShowQuestion(question);
+    std::string line;
+    if (!ReadAnswer(question, choices, line, kb::Cp1251ToUtf8(ready)))
+        return {Reply::Kind::Answer, ""};
+    if (std::find(choices.begin(), choices.end(), line) == choices.end())
+        for (const Command& c : kCommands)
+            if (line == c.word) return {c.kind, ""};
+    return {Reply::Kind::Answer, kb::Utf8ToCp1251(line)};
 }
 
 } // namespace console
