@@ -11,7 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <langinfo.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 #include <vector>
 
@@ -155,14 +157,22 @@ class FileSource : public StreamSource {
     bool warnedEncoding_ = false;
 };
 
-// The admissible values of the object being asked, for the completion callbacks, and the text
-// the edit line begins with.
+// The admissible values of the object being asked, for the completion callbacks.
 const std::vector<std::string>* completionChoices = nullptr;
-const std::string* readyText = nullptr;
 
-int InsertReadyText() {
-    if (readyText && !readyText->empty()) rl_insert_text(readyText->c_str());
-    return 0;
+// Puts text into the terminal's input as if typed, so that the line editor begins with it. A
+// system that refuses it (TIOCSTI may be turned off) leaves the line empty: the earlier answer
+// is then in the history, one Up away.
+// The terminal does not echo it: the line editor shows it after the prompt.
+void TypeAhead(const std::string& text) {
+    termios saved;
+    if (text.empty() || tcgetattr(STDIN_FILENO, &saved) != 0) return;
+    termios quiet = saved;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    for (const char c : text)
+        if (ioctl(STDIN_FILENO, TIOCSTI, &c) != 0) break;
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
 }
 
 // The longest common beginning of the strings (UTF-8), cut at a whole character: a part of a
@@ -218,7 +228,6 @@ class TerminalSource : public AnswerSource {
         rl_completer_word_break_characters = noBreaks;
         rl_completion_append_character = '\0'; // a completed value gains no trailing blank
         rl_attempted_completion_function = CompleteAnswer;
-        rl_startup_hook = InsertReadyText;
         using_history();
     }
 
@@ -228,10 +237,9 @@ class TerminalSource : public AnswerSource {
                   const std::string& ready = {}) override {
         if (ended_) return false;
         completionChoices = &choices;
-        readyText = &ready;
+        TypeAhead(ready);
         char* text = readline("> ");
         completionChoices = nullptr;
-        readyText = nullptr;
         if (!text) {
             ended_ = true;
             std::fputc('\n', stderr); // the cursor leaves the prompt line

@@ -57,9 +57,10 @@ void WidenOutputPipe() {
 }
 
 // Said once before the first question answered on a terminal.
-const std::string kTerminalHint =
-    "Команды вместо ответа: ? или почему - зачем этот вопрос, < или назад - к предыдущему "
-    "вопросу, не знаю - значение неизвестно."_w;
+std::string TerminalHint() {
+    return "Команды вместо ответа: ? или почему - зачем этот вопрос, < или назад - к предыдущему "
+           "вопросу, не знаю - значение неизвестно."_w;
+}
 
 // The empty goal is refused, as the goal button refuses it.
 bool RefuseEmptyGoal(const std::string& goal) {
@@ -165,7 +166,7 @@ class Session {
             if (!hinted_) {
                 hinted_ = true;
                 std::fflush(stdout);
-                PrintLine(stderr, kTerminalHint);
+                PrintLine(stderr, TerminalHint());
             }
             const auto earlier = c.EarlierAnswer();
             const ConsoleAsker::Reply reply =
