@@ -63,6 +63,7 @@ TSelDlg::TSelDlg() {
     WhyText->setReadOnly(true);
     WhyText->setAccessibleName(QStringLiteral("Почему задан вопрос"));
     WhyText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    WhyText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     WhyText->setFixedSize(kWhyWidth, kWhyHeight);
     WhyText->hide();
     // The step buttons stand in a column beside the question and the box.
