@@ -6,6 +6,7 @@
 #include "app/console_asker.h"
 #include "files/logfile.h"
 #include "files/textfile.h"
+#include "inference/consultation.h"
 #include "inference/engine.h"
 #include "kb/text.h"
 #include "web/publish.h"
@@ -54,6 +55,12 @@ void WidenOutputPipe() {
     std::fflush(stdout);
     fcntl(fileno(stdout), F_SETPIPE_SZ, 1 << 20);
 #endif
+}
+
+// Said once before the first question answered on a terminal.
+std::string TerminalHint() {
+    return "Команды вместо ответа: ? или почему - зачем этот вопрос, < или назад - к предыдущему "
+           "вопросу, не знаю - значение неизвестно."_w;
 }
 
 // The empty goal is refused, as the goal button refuses it.
@@ -109,6 +116,9 @@ class Session {
             publication_.FactsCleared();
             work_.ClearFacts();
             break;
+        case Kind::NewConsultation:
+            work_.NewConsultation();
+            break;
         case Kind::Check:
             Check();
             break;
@@ -147,9 +157,47 @@ class Session {
         const std::string goal = kb::Utf8ToCp1251(goalUtf8);
         if (RefuseEmptyGoal(goal)) return false;
         WarnUnknownGoal(goal);
-        for (const std::string& line : work_.Consult(goal).Lines)
+        const std::vector<std::string> lines =
+            asker_.OnTerminal() ? ConsultAtTerminal(goal) : work_.Consult(goal).Lines;
+        for (const std::string& line : lines)
             PrintLine(stdout, line);
         return true;
+    }
+
+    // A consultation answered on a terminal, step by step: each line typed is an answer or a
+    // command (ConsoleAsker::AskAtTerminal); before the first question of the run, a hint says
+    // which commands there are.
+    std::vector<std::string> ConsultAtTerminal(const std::string& goal) {
+        const kb::Consultation& c = work_.BeginConsultation(goal);
+        while (c.Asking()) {
+            if (!hinted_) {
+                hinted_ = true;
+                std::fflush(stdout);
+                PrintLine(stderr, TerminalHint());
+            }
+            const auto earlier = c.EarlierAnswer();
+            const ConsoleAsker::Reply reply =
+                asker_.AskAtTerminal(c.CurrentQuestion(), earlier ? earlier->text : "");
+            using Kind = ConsoleAsker::Reply::Kind;
+            switch (reply.kind) {
+            case Kind::Answer:
+                work_.Answer(reply.text);
+                break;
+            case Kind::DontKnow:
+                work_.DontKnow();
+                break;
+            case Kind::Back:
+                if (!work_.Back()) PrintLine(stderr, kb::kNoEarlierQuestion);
+                break;
+            case Kind::Why:
+                for (const std::string& line : kb::WhyLines(*c.WhyAsked()))
+                    PrintLine(stderr, "  " + line);
+                break;
+            }
+        }
+        std::vector<std::string> lines = c.Result().Lines;
+        work_.EndConsultation();
+        return lines;
     }
 
     void Check() {
@@ -187,6 +235,7 @@ class Session {
     workspace::Workspace work_;
     web::Publication publication_; // what --publish puts in the page
     bool warned_ = false;          // some --check found a warning
+    bool hinted_ = false;          // the terminal's commands were told
 };
 
 // An error as the top-level handler reports it: its text and a full stop, after the file (and

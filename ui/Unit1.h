@@ -107,6 +107,7 @@ class TForm1 : public QMainWindow, private workspace::Listener {
     QAction* ICheck;
     QAction* INeeds;
     QAction* IHow;
+    QAction* INew; // "Новая консультация"
     QAction* IH;
     QAction* IAbout;
     // The file dialogs of the file commands

@@ -108,6 +108,10 @@ async function straight([name, goal, answersFile, files]) {
   return answers;
 }
 
+// The words --how adds for an answer given as "I don't know", which an answers file that ran out
+// does not give: the page's tree is kbconsult's with them taken out.
+const DONT_KNOW_WORDS = ' — пользователь ответил «не знаю»';
+
 // The answers cut after k: the rest "I don't know", as kbconsult's answers running out.
 async function dontKnow([name, goal, , files], answers) {
   for (let k = 0; k < answers.length; ++k) {
@@ -115,7 +119,9 @@ async function dontKnow([name, goal, , files], answers) {
     const expected = console_(files, CONSULT_ITEMS(goal), given);
     const core = await coreWith(files);
     const result = answerAll(core, core.begin(goal), given);
-    same(printed(core, result), expected.stdout, `${name}: "I don't know" after ${k} answers`);
+    const shown = printed(core, result);
+    same(shown.replaceAll(DONT_KNOW_WORDS, ''), expected.stdout,
+      `${name}: "I don't know" after ${k} answers`);
     same(core.logBytes(), expected.log, `${name}: the .log after ${k} answers and "I don't know"`);
   }
 }
