@@ -66,11 +66,13 @@ std::int32_t FirstWith(const kb::BigVector<Keyed>& bySets, std::uint64_t h) {
 
 } // namespace
 
-CheckIndex::CheckIndex() {
+CheckIndex::CheckIndex(Scope scope) {
     IndexRules();
     NameObjects();
-    FindSameNames();
-    FindRepeats();
+    if (scope == Scope::Everything) {
+        FindSameNames();
+        FindRepeats();
+    }
     FindCycles();
     FindSurelyConcluded();
 }
@@ -613,6 +615,27 @@ std::vector<CycleStep> CheckIndex::CycleThrough(kb::Name start) const {
 bool CheckIndex::OnCycle(kb::Name n) const {
     return n.id() < part_.size() &&
            std::binary_search(cyclicParts_.begin(), cyclicParts_.end(), part_[n.id()]);
+}
+
+bool CheckIndex::RuleOnCycle(std::int32_t r) const {
+    const kb::Rule& rule = kb::Rules(r);
+    for (const kb::Con& c : rule.Cons) {
+        if (!OnCycle(c.ObjName)) continue;
+        for (const kb::Prem& p : rule.Prems)
+            if (part_[p.ObjName.id()] == part_[c.ObjName.id()]) return true;
+    }
+    return false;
+}
+
+// The premise pairs of obj lie together in key order (the object is the key's high half).
+std::vector<std::int32_t> CheckIndex::RulesTesting(kb::Name obj) const {
+    const std::uint64_t low = static_cast<std::uint64_t>(obj.id()) << 32;
+    const auto from = std::lower_bound(pairKey_.begin(), pairKey_.end(), low);
+    const auto to = std::lower_bound(from, pairKey_.end(), low + (1ull << 32));
+    std::vector<std::int32_t> rules(byPair_.begin() + pairFrom_[from - pairKey_.begin()],
+                                    byPair_.begin() + pairFrom_[to - pairKey_.begin()]);
+    SortUnique(rules);
+    return rules;
 }
 
 // ---- what surely holds ----

@@ -1,6 +1,7 @@
 #include "workspace/workspace.h"
 
 #include "analysis/check.h"
+#include "analysis/howpicture.h"
 #include "kb/text.h"
 
 #include <algorithm>
@@ -183,6 +184,15 @@ std::vector<analysis::Finding> Workspace::Check() const {
 
 std::vector<analysis::Need> Workspace::Needs(std::string_view goal) const {
     return analysis::Needs(goal);
+}
+
+analysis::Picture Workspace::Network(std::string_view obj, analysis::NetworkSteps steps) const {
+    const analysis::CheckIndex index(analysis::CheckIndex::Scope::Network);
+    return analysis::Network(index, &sources_, obj, steps);
+}
+
+analysis::Picture Workspace::HowPicture() const {
+    return current_ ? analysis::HowPicture(record_) : analysis::Picture{};
 }
 
 } // namespace workspace
