@@ -21,7 +21,7 @@ constexpr MarkRow kMarks[] = {
     {kFactOnConcluded, "fact-on-concluded", "style=\"filled,bold\", fillcolor=\"#fff3b0\""},
     {kNeverHolds, "never-holds", "color=\"#b35900\", fontcolor=\"#b35900\", penwidth=2"},
     {kOnCycle, "cycle", "color=\"#c00000\", fontcolor=\"#c00000\", penwidth=2"},
-    {kNotFired, "not-fired", "style=dashed, color=\"#707070\", fontcolor=\"#505050\""},
+    {kNotFired, "not-fired", "style=\"rounded,dashed\", color=\"#707070\", fontcolor=\"#505050\""},
 };
 
 std::string_view KindName(PictureNode::Kind kind) {

@@ -144,7 +144,7 @@ class HowDrawing {
     void DrawFailures() {
         const kb::Name goal = rec_.Goal();
         if (rec_.FailuresFor(goal).empty()) return;
-        const std::size_t goalNode = ObjectNode(goal);
+        const std::size_t goalNode = ObjectNode(goal); // "GOAL\nцель"
         for (const std::int32_t k : rec_.FailuresFor(goal)) {
             const DerivationRecord::Failure& f = rec_.FailureAt(k);
             const std::size_t rule = Add(PictureNode::Kind::Rule, Compose([&](TextOut& o) {
@@ -153,14 +153,24 @@ class HowDrawing {
                                          }));
             pic_.nodes[rule].rule = f.rule;
             pic_.nodes[rule].marks = kNotFired;
-            pic_.edges.push_back({ObjectNode(f.premObj), rule, f.premValue.str(), true});
+            pic_.edges.push_back({HeldNode(f), rule, "нужно: "_w + f.premValue.str(), true});
             pic_.edges.push_back({rule, goalNode, {}, true});
         }
     }
 
-    std::size_t ObjectNode(kb::Name obj) {
+    // Where the failed premise's arrow starts: the node of the first value its object held, when
+    // drawn, or else the object's.
+    std::size_t HeldNode(const DerivationRecord::Failure& f) {
+        const auto held = rec_.HeldAt(f);
+        if (!held.empty())
+            if (auto at = values_.find({held[0].obj.id(), held[0].value.id()}); at != values_.end())
+                return at->second;
+        return ObjectNode(f.premObj, {});
+    }
+
+    std::size_t ObjectNode(kb::Name obj, kb::BothForms note = "\nцель"_both) {
         if (auto at = objects_.find(obj.id()); at != objects_.end()) return at->second;
-        const std::size_t k = Add(PictureNode::Kind::Object, obj.str());
+        const std::size_t k = Add(PictureNode::Kind::Object, obj.str() + std::string(note.cp1251));
         pic_.nodes[k].object = obj;
         objects_.emplace(obj.id(), k);
         return k;
