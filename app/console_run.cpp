@@ -66,12 +66,16 @@ bool RefuseEmptyGoal(const std::string& goal) {
     return true;
 }
 
-// The workspace of one run: where every line came from is kept only when a check will want it
-// (otherwise only what tells a file in UTF-8), and the record follows the search only when it
+// The workspace of one run: where every line came from (and which values are stated facts) is
+// kept only when a check will want it, or a picture of the network in a run that consults
+// (before a consultation, every value is a stated fact); otherwise only what tells a file in
+// UTF-8, and the record follows the search only when it
 // will be asked, so that a consultation without --how costs what it costs without it.
 workspace::Workspace::Options WorkspaceFor(const std::vector<Item>& items) {
     using Detail = analysis::SourceMap::Detail;
-    return {Wants(items, Item::Kind::Check) ? Detail::Everything : Detail::EncodingOnly,
+    const bool places = Wants(items, Item::Kind::Check) ||
+                        (Wants(items, Item::Kind::Graph) && Wants(items, Item::Kind::Goal));
+    return {places ? Detail::Everything : Detail::EncodingOnly,
             Wants(items, Item::Kind::How) || Wants(items, Item::Kind::GraphHow)};
 }
 

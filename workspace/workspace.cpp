@@ -188,7 +188,9 @@ std::vector<analysis::Need> Workspace::Needs(std::string_view goal) const {
 
 analysis::Picture Workspace::Network(std::string_view obj, analysis::NetworkSteps steps) const {
     const analysis::CheckIndex index(analysis::CheckIndex::Scope::Network);
-    return analysis::Network(index, &sources_, obj, steps);
+    // Without the places, the stated facts are not told apart: every value counts as one.
+    const bool told = options_.detail == analysis::SourceMap::Detail::Everything;
+    return analysis::Network(index, told ? &sources_ : nullptr, obj, steps);
 }
 
 analysis::Picture Workspace::HowPicture() const {

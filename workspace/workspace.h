@@ -106,7 +106,8 @@ class Workspace {
     std::vector<analysis::Finding> Check() const;
     std::vector<analysis::Need> Needs(std::string_view goal) const;
     // The pictures: the rule network around the object named obj (Windows-1251), and how the
-    // last consultation went (empty when the record is not current).
+    // last consultation went (empty when the record is not current). Without Detail::Everything
+    // every value the object table holds counts as a stated fact in the network's marks.
     analysis::Picture Network(std::string_view obj, analysis::NetworkSteps steps) const;
     analysis::Picture HowPicture() const;
     // Whether the record tells the last consultation of the tables as they now are.
