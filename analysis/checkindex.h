@@ -172,6 +172,7 @@ class CheckIndex {
     template <class Count> void CountDown(kb::BigVector<std::uint32_t>& held, Count&& count) const;
     template <class Hold> void HoldFacts(Hold&& hold) const;
 
+    const std::size_t nameCount_;             // kb::Name::Count() when indexed
     kb::BigVector<Use> uses_;                 // the names the rules use, in order of first use
     kb::BigVector<kb::Name> concludedValues_; // of each name, see Use
     kb::BigVector<std::int32_t> useOf_;       // by name number: 1 + its place in uses_, 0: unused

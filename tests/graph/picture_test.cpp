@@ -77,8 +77,7 @@ TEST_F(PictureTest, GraphvizLaysOutEveryGoldenFile) {
                       std::string::npos)
                 << entry.path() << " " << (*m)[1];
         }
-        EXPECT_EQ(layout::Render(dot, layout::Format::Png).substr(0, 4), "\x89PNG")
-            << entry.path();
+        EXPECT_EQ(layout::Render(dot, layout::Format::Png).substr(0, 4), "\x89PNG") << entry.path();
     }
     EXPECT_GE(files, 5);
     EXPECT_THROW(layout::Render("digraph { a -> ", layout::Format::Svg), kb::KbError);
@@ -93,11 +92,10 @@ TEST_F(PictureTest, StepsAndUnknownObject) {
         analysis::NetworkSteps steps;
         std::size_t nodes;
     } cases[] = {
-        {"температура", {0, 0}, 1},
-        {"температура", {1, 0}, 5},  // правило2..4, термометр
-        {"температура", {0, 1}, 7},  // правило5..9, одежда
-        {"температура", {1, 1}, 11}, // both
-        {"зонт", {2, 1}, 6},         // правило1, прогноз; правило6, 8, одежда
+        {"температура", {0, 0}, 1},  {"температура", {1, 0}, 5}, // правило2..4, термометр
+        {"температура", {0, 1}, 7},                              // правило5..9, одежда
+        {"температура", {1, 1}, 11},                             // both
+        {"зонт", {2, 1}, 6}, // правило1, прогноз; правило6, 8, одежда
     };
     for (const Case& c : cases) {
         const analysis::Picture p = work_.Network(W(c.centre), c.steps);
@@ -148,8 +146,8 @@ TEST(MoreRulesText, NounAgreesWithTheCount) {
     struct Case {
         int rules;
         const char* text;
-    } cases[] = {{1, "и ещё 1 правило"},   {2, "и ещё 2 правила"},  {4, "и ещё 4 правила"},
-                 {5, "и ещё 5 правил"},    {11, "и ещё 11 правил"}, {12, "и ещё 12 правил"},
+    } cases[] = {{1, "и ещё 1 правило"},   {2, "и ещё 2 правила"},     {4, "и ещё 4 правила"},
+                 {5, "и ещё 5 правил"},    {11, "и ещё 11 правил"},    {12, "и ещё 12 правил"},
                  {21, "и ещё 21 правило"}, {104, "и ещё 104 правила"}, {111, "и ещё 111 правил"}};
     for (const Case& c : cases) {
         kbtest::ResetKnowledgeBase();
