@@ -22,3 +22,4 @@ kb_qt_test(facts_tests desktop/facts_test.cpp desktop/driver.cpp desktop/fixture
 kb_qt_test(randomuse_tests desktop/randomuse_test.cpp desktop/randomuser.cpp desktop/driver.cpp
   desktop/fixture.cpp)
 kb_qt_test(analysis_tests desktop/analysis_test.cpp desktop/driver.cpp desktop/fixture.cpp)
+kb_qt_test(graph_tests desktop/graph_test.cpp desktop/driver.cpp desktop/fixture.cpp)

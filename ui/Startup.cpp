@@ -4,6 +4,7 @@
 #include "ui/RulEd.h"
 #include "ui/UAbout.h"
 #include "ui/UCheck.h"
+#include "ui/UGraph.h"
 #include "ui/UHow.h"
 #include "ui/UNeeds.h"
 #include "ui/Unit1.h"
@@ -45,12 +46,20 @@ void CreateWindows() {
                      [](int r) { Guard([&] { Form1->OpenRule(r); }); });
     QObject::connect(CheckWin, &TCheckWin::ObjectChosen, Form1,
                      [](const QString& name) { Guard([&] { Form1->ShowObject(name); }); });
+    // The picture window, a tool window too, shows its rules there as the check window does.
+    GraphWin = new TGraphWin(Form1);
+    QObject::connect(GraphWin, &TGraphWin::RuleChosen, Form1,
+                     [](int r) { Guard([&] { Form1->ShowRule(r); }); });
+    QObject::connect(GraphWin, &TGraphWin::RuleOpened, Form1,
+                     [](int r) { Guard([&] { Form1->OpenRule(r); }); });
     Work->SetAsker(&AskValue);
 }
 
 void DestroyWindows() {
     if (!Form1) return; // destroyed already: a second call (a test's clean-up) changes nothing
     Work->SetAsker(nullptr);
+    delete GraphWin;
+    GraphWin = nullptr;
     delete HowDlg;
     delete NeedsDlg;
     delete CheckWin;

@@ -6,7 +6,8 @@
 // It re-runs the checker when its button is pressed and, while it is open, whenever the main
 // window says the base changed (BaseChanged). It does not touch the main window: choosing a
 // finding about a rule or an object, and opening a rule (Enter, double click), are told through
-// its signals. It computes no finding itself.
+// its signals; "На схеме" shows the finding's rule or object in the picture window (ui/UGraph.h).
+// It computes no finding itself.
 #pragma once
 
 #include <QDialog>
@@ -47,12 +48,14 @@ class TCheckWin : public QDialog {
     void CheckBtnClick();
     void FindingChosen();
     void FindingOpened();
+    void GraphBtnClick();
     void ShowFindings();
 
     QLabel* Label1; // how many of each severity, or "Замечаний нет"
     QTreeView* List;
     QPlainTextEdit* Memo1; // the chosen finding in full
     QPushButton* CheckBtn;
+    QPushButton* GraphBtn; // the chosen finding's rule or object in the picture window
     QPushButton* CloseBtn;
 
     ui::TableModel* model_;

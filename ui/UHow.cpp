@@ -1,6 +1,9 @@
 #include "ui/UHow.h"
 
+#include "ui/UGraph.h"
+
 #include <QAbstractItemModel>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -8,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include <unordered_map>
+#include <utility>
 
 THowDlg* HowDlg = nullptr;
 
@@ -83,11 +87,31 @@ THowDlg::THowDlg() {
     Label1->setBuddy(Tree);
 
     OKBtn = ui::NewOkButton(this, "OKBtn");
+    GraphBtn = new QPushButton(QStringLiteral("На схеме"), this);
+    GraphBtn->setObjectName("GraphBtn");
+    PictureBtn = new QPushButton(QStringLiteral("Схема вывода"), this);
+    PictureBtn->setObjectName("PictureBtn");
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(OKBtn);
+    buttons->addWidget(GraphBtn);
+    buttons->addWidget(PictureBtn);
+    buttons->addStretch(1);
     auto* column = new QVBoxLayout(this);
     column->addWidget(Label1);
     column->addWidget(Tree);
-    column->addWidget(OKBtn, 0, Qt::AlignHCenter);
+    column->addLayout(buttons);
     ui::OnEvent(OKBtn, &QPushButton::clicked, this, std::function<void()>([this] { accept(); }));
+    ui::OnEvent(GraphBtn, &QPushButton::clicked, this, std::function<void()>([this] {
+                    const QModelIndex at = Tree->currentIndex();
+                    const std::string text = at.isValid() ? ui::FromQ(at.data().toString()) : "";
+                    then_ = [text] { GraphWin->ShowHowLine(text); };
+                    accept();
+                }));
+    ui::OnEvent(PictureBtn, &QPushButton::clicked, this, std::function<void()>([this] {
+                    then_ = [] { GraphWin->ShowHow(); };
+                    accept();
+                }));
     SetEscapeHandler([this] { reject(); });
     FixSize();
 }
@@ -111,4 +135,5 @@ void THowDlg::Show(const std::string& goal, std::vector<analysis::HowNode> value
     Tree->setFocus();
     ShowModal();
     model_->Reset({}); // a large tree is not kept after it was looked at
+    if (then_) std::exchange(then_, {})();
 }

@@ -4,11 +4,14 @@
 // rules reinforced a value, the premises of each rule with their values and how those were
 // obtained in turn; then the rules about the goal that were tried and did not fire, each with
 // the premise that failed. Modal; it only shows the trees it is given (analysis/derivation.h).
+// Its picture commands close it and show the chosen line, or the whole tree, in the picture
+// window (ui/UGraph.h).
 #pragma once
 
 #include "analysis/derivation.h"
 #include "ui/platform.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,8 +35,11 @@ class THowDlg : public ui::Dialog {
     QLabel* Label1; // the goal
     QTreeView* Tree;
     QPushButton* OKBtn;
+    QPushButton* GraphBtn;   // the chosen line's rule or object in the picture window
+    QPushButton* PictureBtn; // the whole tree as a picture there
 
     HowModel* model_;
+    std::function<void()> then_; // what a picture command does once the dialog has closed
 };
 
 extern THowDlg* HowDlg;

@@ -8,6 +8,7 @@
 #include "ui/RulEd.h"
 #include "ui/UAbout.h"
 #include "ui/UCheck.h"
+#include "ui/UGraph.h"
 #include "ui/UHow.h"
 #include "ui/UNeeds.h"
 #include "ui/Unit2.h"
@@ -366,6 +367,11 @@ void TForm1::BuildMenu() {
     IHow->setToolTip(QStringLiteral(
         "Дерево вывода значений цели последней консультации: правила, условия, уверенности"));
     IHow->setEnabled(false); // until a consultation with a goal
+    IGraph = IAnalysis->addAction(QStringLiteral("Схема базы знаний"));
+    IGraph->setObjectName("IGraph");
+    IGraph->setShortcut(Qt::Key_F6);
+    IGraph->setToolTip(QStringLiteral("Правила вокруг объекта из поля «Цель» и находки проверки"));
+    ui::OnEvent(IGraph, &QAction::triggered, this, &TForm1::IGraphClick);
     QMenu* IHelp = menuBar()->addMenu(QStringLiteral("Справка"));
     IHelp->setObjectName("IHelp");
     IH = IHelp->addAction(QStringLiteral("Справка"));
@@ -569,6 +575,11 @@ void TForm1::IHowClick() {
     const analysis::DerivationRecord& record = ui::Work->Record();
     HowDlg->Show(record.Goal().str(), analysis::BuildHow(record),
                  analysis::BuildWhyNot(record, record.Goal()));
+}
+
+// The network around the goal typed, else the object shown before.
+void TForm1::IGraphClick() {
+    GraphWin->ShowObject(ui::FromQ(Edit1->text()));
 }
 
 void TForm1::ShowRule(int r) {

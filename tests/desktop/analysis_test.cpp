@@ -139,7 +139,7 @@ class AnalysisTest : public QObject {
             menus << a->text();
         QCOMPARE(menus, QStringList({"Файл", "Анализ", "Справка"}));
         const QList<QAction*> items = Form1->menuBar()->actions()[1]->menu()->actions();
-        QCOMPARE(items.size(), 3);
+        QCOMPARE(items.size(), 4);
         for (QAction* item : items) {
             QVERIFY2(!item->shortcut().isEmpty(), qPrintable(item->text()));
             QVERIFY2(!item->toolTip().isEmpty() && item->toolTip() != item->text(),
