@@ -43,7 +43,9 @@ class NetworkBuilder {
 
     Picture Build(kb::Name centre, NetworkSteps steps) {
         pic_.nodes[ObjectNode(centre)].centre = true;
+        held_ = steps.down > 0; // for the node of the centre's rules left out going down
         Spread(centre, steps.up, true);
+        held_ = 0;
         Spread(centre, steps.down, false);
         Join();
         return std::move(pic_);
@@ -55,24 +57,30 @@ class NetworkBuilder {
         std::vector<kb::Name> level{centre}, next;
         for (int step = 0; step < levels && !level.empty(); ++step) {
             next.clear();
-            for (const kb::Name obj : level)
-                Step(obj, up, next);
+            const bool deeper = step + 1 < levels;
+            for (std::size_t k = 0; k < level.size(); ++k)
+                Step(level[k], up, level.size() - k, deeper, next);
             level.swap(next);
         }
     }
 
-    // The rules of obj one way, with the objects they reach, the new ones into next.
-    void Step(kb::Name obj, bool up, std::vector<kb::Name>& next) {
+    // The rules of obj one way, with the objects they reach, the new ones into next. Room is kept
+    // for a node of the rules left out of each object still to be stepped from: obj and those
+    // after it on the level (waiting), the objects of the next level when one follows (deeper),
+    // and the centre when the other way is still to come (held_).
+    void Step(kb::Name obj, bool up, std::size_t waiting, bool deeper,
+              std::vector<kb::Name>& next) {
         const std::vector<std::int32_t> rules =
             up ? RulesConcluding(obj) : index_.RulesTesting(obj);
         std::size_t shown = 0;
-        for (; shown < rules.size(); ++shown) {
+        for (std::size_t drawn = 0; shown < rules.size() && drawn < kMaxRulesPerStep; ++shown) {
             const std::int32_t r = rules[shown];
             if (ruleNode_.contains(r)) continue;
             const std::vector<kb::Name> reached = NewObjects(r, up);
-            // Room for the rule, its new objects, and a node for the rules that may be left out.
-            if (pic_.nodes.size() + 1 + reached.size() + 1 > kMaxNodes) break;
+            const std::size_t held = waiting + held_ + (deeper ? next.size() + reached.size() : 0);
+            if (pic_.nodes.size() + 1 + reached.size() + held > kMaxNodes) break;
             RuleNode(r);
+            ++drawn;
             for (const kb::Name n : reached) {
                 ObjectNode(n);
                 next.push_back(n);
@@ -169,6 +177,7 @@ class NetworkBuilder {
     std::unordered_map<std::uint32_t, std::size_t> objectNode_; // name id -> node
     std::unordered_map<std::int32_t, std::size_t> ruleNode_;    // rule -> node
     std::vector<std::int32_t> rules_;                           // in the order drawn
+    std::size_t held_ = 0;                                      // room kept, see Step
 };
 
 // An object that no rule uses and that has neither a fact nor a question: most likely a

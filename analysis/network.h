@@ -8,7 +8,9 @@
 // it concludes. The steps are taken level by level, breadth first, each node once, so that the
 // work is that of the nodes and arrows drawn (and of the rules of the objects met). A level that
 // would pass kMaxNodes stops: the rules of an object it leaves out become one node
-// "и ещё K правил" joined to that object. The arrows are every premise and conclusion of the
+// "и ещё K правил" joined to that object. So do an object's rules past kMaxRulesPerStep in one
+// step, so that an object concluded by thousands of rules leaves room for the levels beyond it
+// and the picture stays one a person can read. The arrows are every premise and conclusion of the
 // rules drawn whose object is drawn as well.
 //
 // The marks are the checker's (analysis/checks.h), asked of each node drawn: objects and rules
@@ -31,6 +33,7 @@ struct NetworkSteps {
 };
 
 inline constexpr std::size_t kMaxNodes = 200;
+inline constexpr std::size_t kMaxRulesPerStep = 40;
 
 // The network around the object named obj (Windows-1251); an object no rule uses is drawn
 // alone, and when it has neither a fact nor a question the picture's warning says so (most

@@ -22,6 +22,8 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 using namespace kb::literals;
 
 TGraphWin* GraphWin = nullptr;
@@ -68,8 +70,8 @@ namespace {
 QString LegendText() {
     return QStringLiteral(
         "<b>Обозначения</b><br>"
-        "овал — объект, прямоугольник — правило;<br>"
-        "стрелка ведёт от объекта посылки к правилу<br>и от правила к объекту заключения<br><br>"
+        "Овал — объект, прямоугольник — правило. Стрелка ведёт от объекта посылки к правилу и "
+        "от правила к объекту заключения.<br><br>"
         "<span style='color:#c00000'>■</span> красная рамка — правило или объект на круге<br>"
         "<span style='color:#b35900'>■</span> коричневая рамка объекта — нет вопроса<br>"
         "<span style='color:#b35900'>■</span> коричневая рамка правила — посылка никогда не "
@@ -80,8 +82,8 @@ QString LegendText() {
         "<span style='background:#d8e8ff'>&nbsp;&nbsp;&nbsp;</span> голубой — объект в центре<br>"
         "пунктир — правило не сработало<br>"
         "«и ещё K правил» — правила, не поместившиеся на схему<br><br>"
-        "Щелчок по объекту — схема вокруг него;<br>щелчок по правилу — оно на вкладке правил,<br>"
-        "двойной щелчок — редактор правила.<br>Колесо — масштаб, перетаскивание — сдвиг.");
+        "Щелчок по объекту — схема вокруг него, щелчок по правилу — оно на вкладке правил, "
+        "двойной щелчок — редактор правила. Колесо — масштаб, перетаскивание — сдвиг.");
 }
 
 QPushButton* MakeButton(const QString& caption, const char* name, QWidget* parent) {
@@ -130,6 +132,8 @@ TGraphWin::TGraphWin(QWidget* owner) : QDialog(owner, Qt::Window) {
     Legend = new QLabel(LegendText(), this);
     Legend->setObjectName("Legend");
     Legend->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    Legend->setWordWrap(true);
+    Legend->setFixedWidth(250);
     View_ = new GraphView(this);
     View_->setObjectName("View");
 
@@ -238,9 +242,14 @@ void TGraphWin::Draw(analysis::Picture picture, int markedRule) {
     item_->setSharedRenderer(renderer_.get());
     scene->addItem(item_);
     scene->setSceneRect(item_->boundingRect().adjusted(-20, -20, 20, 20));
+    // Shrunk to fit the window, but never so far that its texts become hard to read: a larger
+    // picture is panned (or zoomed out by the wheel), starting at its centre node.
+    constexpr double kLeastScale = 0.85;
+    const QSizeF room = View_->viewport()->size();
+    const double fit = std::min(room.width() / scene->width(), room.height() / scene->height());
     View_->resetTransform();
-    if (View_->width() < scene->width() || View_->height() < scene->height())
-        View_->fitInView(scene->sceneRect(), Qt::KeepAspectRatio);
+    View_->Zoom(std::clamp(fit, kLeastScale, 1.0));
+    if (!picture_.nodes.empty()) View_->centerOn(NodeRect(0).center());
     Status->setText(picture_.warning.empty()
                         ? QStringLiteral("Узлов на схеме: %1").arg(picture_.nodes.size())
                         : ui::ToQ(picture_.warning));

@@ -123,23 +123,76 @@ TEST_F(PictureTest, CycleMarksTheWholeCircle) {
     EXPECT_EQ(marked, (std::set<std::string>{"а", "б", "правило1", "правило2"}));
 }
 
-// A level that would pass the limit stops: the rules left out are one node per object, and
-// the picture keeps within the limit.
+// An object's rules past the limit of one step, and a level that would pass the limit of nodes,
+// become one node per object cut, joined to it, telling how many of its rules are left out; the
+// picture keeps within the limit.
 TEST_F(PictureTest, LargeLevelsAreCut) {
-    for (int r = 1; r <= 500; ++r)
-        work_.AddRule({std::to_string(r),
-                       {{kb::Name(W("x") + std::to_string(r)), kb::Name("v")}},
-                       {{kb::Name(W("цель")), kb::Name(std::to_string(r)), 100}}});
-    const analysis::Picture p = work_.Network(W("цель"), {});
-    EXPECT_LE(p.nodes.size(), analysis::kMaxNodes);
-    std::size_t rules = 0, more = 0;
-    for (const auto& n : p.nodes) {
-        rules += n.kind == Kind::Rule;
-        more += n.kind == Kind::More;
+    auto rule = [](const std::string& name, const std::vector<std::string>& prems,
+                   const std::string& con) {
+        kb::Rule r;
+        r.Name = name;
+        for (const std::string& p : prems)
+            r.Prems.push_back({kb::Name(p), kb::Name("v")});
+        r.Cons.push_back({kb::Name(con), kb::Name(name), 100});
+        return r;
+    };
+    // "g": 30 rules of three premises each; each premise object: 5 rules of one premise.
+    int n = 0;
+    for (int i = 0; i < 30; ++i) {
+        std::vector<std::string> prems;
+        for (int j = 0; j < 3; ++j) {
+            const std::string x = "x" + std::to_string(i) + "_" + std::to_string(j);
+            prems.push_back(x);
+            for (int k = 0; k < 5; ++k)
+                work_.AddRule(rule(std::to_string(++n), {"y" + std::to_string(n)}, x));
+        }
+        work_.AddRule(rule(std::to_string(++n), prems, "g"));
     }
-    ASSERT_EQ(more, 1u);
-    EXPECT_EQ(rules, 99u); // each with its premise's object, beside the centre and the more node
-    EXPECT_NE(Node(p, "и ещё 401 правило"), nullptr);
+    // "wide": 500 rules without premises.
+    for (int i = 0; i < 500; ++i)
+        work_.AddRule(rule(std::to_string(++n), {}, "wide"));
+
+    for (const char* centre : {"g", "wide"}) {
+        const analysis::Picture p = work_.Network(centre, {});
+        EXPECT_LE(p.nodes.size(), analysis::kMaxNodes) << centre;
+        std::size_t more = 0;
+        for (std::size_t m = 0; m < p.nodes.size(); ++m) {
+            if (p.nodes[m].kind != Kind::More) continue;
+            ++more;
+            // Its object's rules: those drawn with an arrow to it, and those it counts.
+            std::size_t object = p.nodes.size(), drawn = 0;
+            for (const auto& e : p.edges)
+                if (e.from == m) object = e.to;
+            ASSERT_LT(object, p.nodes.size());
+            for (const auto& e : p.edges)
+                drawn += e.to == object && p.nodes[e.from].kind == Kind::Rule;
+            std::size_t all = 0;
+            for (std::int32_t r = 1; r <= kb::RuleCount(); ++r)
+                all += kb::Rules(r).Cons[0].ObjName == p.nodes[object].object;
+            const std::string count = W("и ещё ") + std::to_string(all - drawn) + " ";
+            EXPECT_EQ(p.nodes[m].label.substr(0, count.size()), count)
+                << centre << " " << p.nodes[object].label;
+        }
+        EXPECT_GE(more, 1u) << centre;
+    }
+    // Every premise object of "g"'s rules is stepped from: its 5 rules drawn, or those left out
+    // counted by its node.
+    const analysis::Picture g = work_.Network("g", {});
+    for (std::size_t o = 0; o < g.nodes.size(); ++o) {
+        if (!g.nodes[o].label.starts_with("x")) continue;
+        std::size_t drawn = 0, counted = 0;
+        for (const auto& e : g.edges) {
+            if (e.to != o) continue;
+            drawn += g.nodes[e.from].kind == Kind::Rule;
+            if (g.nodes[e.from].kind == Kind::More)
+                counted = std::stoul(g.nodes[e.from].label.substr(W("и ещё ").size()));
+        }
+        EXPECT_EQ(drawn + counted, 5u) << g.nodes[o].label;
+    }
+    // The limit of one step: 40 of the 500 rules, the centre and the node for the rest.
+    EXPECT_EQ(work_.Network("wide", {}).nodes.size(), 1 + analysis::kMaxRulesPerStep + 1);
+    // The limit of nodes: the second level of "g" fills the picture.
+    EXPECT_GE(work_.Network("g", {}).nodes.size(), analysis::kMaxNodes - 5);
 }
 
 TEST(MoreRulesText, NounAgreesWithTheCount) {
@@ -151,7 +204,7 @@ TEST(MoreRulesText, NounAgreesWithTheCount) {
                  {21, "и ещё 21 правило"}, {104, "и ещё 104 правила"}, {111, "и ещё 111 правил"}};
     for (const Case& c : cases) {
         kbtest::ResetKnowledgeBase();
-        for (int r = 1; r <= 198 + c.rules; ++r)
+        for (std::size_t r = 1; r <= analysis::kMaxRulesPerStep + std::size_t(c.rules); ++r)
             kb::AppendRule({std::to_string(r), {}, {{kb::Name("g"), kb::Name("v"), 100}}});
         const analysis::CheckIndex index(analysis::CheckIndex::Scope::Network);
         const analysis::Picture p = analysis::Network(index, nullptr, "g", {});
