@@ -24,28 +24,20 @@ constexpr MarkRow kMarks[] = {
     {kNotFired, "not-fired", "style=\"rounded,dashed\", color=\"#707070\", fontcolor=\"#505050\""},
 };
 
-std::string_view KindName(PictureNode::Kind kind) {
-    switch (kind) {
-    case PictureNode::Kind::Object:
-        return "object";
-    case PictureNode::Kind::Rule:
-        return "rule";
-    case PictureNode::Kind::More:
-        return "more";
-    }
-    return "object";
-}
+struct KindRow {
+    std::string_view name;  // in the class
+    std::string_view style; // DOT attributes
+};
 
-std::string_view KindStyle(PictureNode::Kind kind) {
-    switch (kind) {
-    case PictureNode::Kind::Object:
-        return "shape=ellipse";
-    case PictureNode::Kind::Rule:
-        return "shape=box, style=rounded";
-    case PictureNode::Kind::More:
-        return "shape=note, fontcolor=\"#505050\"";
-    }
-    return "";
+// By PictureNode::Kind.
+constexpr KindRow kKinds[] = {
+    {"object", "shape=ellipse"},
+    {"rule", "shape=box, style=rounded"},
+    {"more", "shape=note, fontcolor=\"#505050\""},
+};
+
+const KindRow& KindOf(PictureNode::Kind kind) {
+    return kKinds[static_cast<std::size_t>(kind)];
 }
 
 // A quoted DOT string of a Windows-1251 text: quotes and backslashes escaped, line ends as \n.
@@ -71,7 +63,7 @@ std::string NodeName(std::size_t k) {
 } // namespace
 
 std::string NodeClass(const PictureNode& node) {
-    std::string cls(KindName(node.kind));
+    std::string cls(KindOf(node.kind).name);
     for (const MarkRow& row : kMarks)
         if (node.marks & row.mark) {
             cls += ' ';
@@ -89,7 +81,7 @@ std::string WriteDot(const Picture& picture) {
         const PictureNode& node = picture.nodes[k];
         const std::string name = NodeName(k);
         out += "  " + name + " [id=" + name + ", class=\"" + NodeClass(node) +
-               "\", label=" + Quoted(node.label) + ", " + std::string(KindStyle(node.kind));
+               "\", label=" + Quoted(node.label) + ", " + std::string(KindOf(node.kind).style);
         if (node.centre) out += ", style=filled, fillcolor=\"#d8e8ff\"";
         for (const MarkRow& row : kMarks)
             if (node.marks & row.mark) out += ", " + std::string(row.style);
