@@ -67,18 +67,28 @@ std::int32_t FirstWith(const kb::BigVector<Keyed>& bySets, std::uint64_t h) {
 
 } // namespace
 
-// The graph of the cycles reads the rule table alone, so it is made on a thread of its own while
-// the rest is indexed; what surely holds needs both. On the 1e6 dag base this takes the index
-// from 0.19 s to 0.14 s of wall time for the picture of the network (least of 5), and the whole
-// index about as much shorter.
 CheckIndex::CheckIndex(Scope scope) : nameCount_(kb::Name::Count()) {
+    if (scope == Scope::Network) {
+        IndexForNetwork();
+        return;
+    }
+    IndexRules();
+    NameObjects();
+    FindSameNames();
+    FindRepeats();
+    FindCycles();
+    FindSurelyConcluded();
+}
+
+// The graph of the cycles reads the rule table alone, so for the picture it is made on a thread
+// of its own while the rules are indexed; what surely holds needs both. `kbconsult` of the 1e6 dag
+// base with `--graph g` against its load alone, 11 pairs: 1.50 times by the median (least 1.36),
+// 1.63 (least 1.44) without the thread. The whole index for the checks gains nothing by it: its
+// more passes then allocate at once (5-9 % more processor time, 20 MiB more at the peak).
+void CheckIndex::IndexForNetwork() {
     std::thread cycles([this] { FindCycles(); });
     IndexRules();
     NameObjects();
-    if (scope == Scope::Everything) {
-        FindSameNames();
-        FindRepeats();
-    }
     cycles.join();
     FindSurelyConcluded();
 }

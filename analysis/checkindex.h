@@ -139,6 +139,7 @@ class CheckIndex {
     };
     const Use& UseOf(kb::Name n) const;
 
+    void IndexForNetwork();
     void IndexRules();
     kb::BigVector<std::uint32_t> NumberPairs(const kb::BigVector<Keyed>& prems);
     void MarkConcluded(const kb::BigVector<Keyed>& cons);
