@@ -147,10 +147,10 @@ class MainWindowTest : public QObject {
             for (QAction* item : a->menu()->actions())
                 menuTexts << "  " + item->text();
         }
-        QCOMPARE(menuTexts,
-                 QStringList({"Файл", "  Очистить базу знаний", "  Выход", "Анализ",
-                              "  Проверить базу знаний", "  Что потребуется для цели",
-                              "  Как получены значения", "Справка", "  Справка", "  О..."}));
+        QCOMPARE(menuTexts, QStringList({"Файл", "  Очистить базу знаний", "  Выход", "Анализ",
+                                         "  Проверить базу знаний", "  Что потребуется для цели",
+                                         "  Как получены значения", "  Схема базы знаний",
+                                         "Справка", "  Справка", "  О..."}));
 
         QVERIFY(Form1->SelRule->Text().isEmpty() && Form1->SelRule->count() == 0);
         QVERIFY(Form1->ComboBox1->count() == 0 && Form1->ComboBox2->count() == 0);
