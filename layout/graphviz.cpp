@@ -80,3 +80,14 @@ void SavePicture(const std::string& dot, const std::string& path) {
 }
 
 } // namespace layout
+
+#if defined(__SANITIZE_ADDRESS__)
+// The leak checker of a sanitizer build: the font caches that Graphviz's text layout fills in
+// fontconfig (through pango) live until the process ends, as fontconfig means them to; and
+// Graphviz 2.42's "dot" layout of a graph with a cycle leaves two blocks of its own allocator
+// (gmalloc, in libgvc) behind, 368 bytes a layout. (A graph not closed is not found either way:
+// libcgraph keeps it reachable.)
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\nleak:libgvc.so\n";
+}
+#endif
