@@ -28,12 +28,14 @@ ObjectSubject Checker::AboutObject(std::int32_t i) const {
     return {i, kb::Objs(i), n, index_.IsUsed(n)};
 }
 
-// The first value of object i given as a fact, not derived by a consultation (with no source
-// map, the first value it holds).
-const kb::Val* Checker::FirstFact(std::int32_t i, kb::Name n) const {
+const kb::Val* FirstStatedFact(const SourceMap* sources, std::int32_t i, kb::Name n) {
     for (const kb::Val& v : kb::Objs(i).Vals)
-        if (!sources_ || sources_->IsStatedFact(n, v.Value)) return &v;
+        if (!sources || sources->IsStatedFact(n, v.Value)) return &v;
     return nullptr;
+}
+
+const kb::Val* Checker::FirstFact(std::int32_t i, kb::Name n) const {
+    return FirstStatedFact(sources_, i, n);
 }
 
 // ---- where a finding is ----

@@ -43,6 +43,10 @@ struct ObjectSubject {
     bool used; // some rule mentions it
 };
 
+// The first value of object i (named n) given as a fact, not derived by a consultation (with no
+// source map, the first value it holds), or null.
+const kb::Val* FirstStatedFact(const SourceMap* sources, std::int32_t i, kb::Name n);
+
 class Checker {
   public:
     using TextFn = std::function<std::string()>;

@@ -67,7 +67,12 @@ enum TextSign : std::uint8_t {
 
 class CheckIndex {
   public:
-    CheckIndex(); // indexes the tables as they are now
+    // What to index: everything the checks ask, or what the picture of the rule network asks
+    // (the names' uses, the premise pairs, the cycles and what surely holds; not the rules of
+    // one name, nor the rules repeating or including another: EarlierNamesake, Repeats and
+    // Inclusions then answer nothing).
+    enum class Scope { Everything, Network };
+    explicit CheckIndex(Scope scope = Scope::Everything); // indexes the tables as they are now
     CheckIndex(const CheckIndex&) = delete;
     CheckIndex& operator=(const CheckIndex&) = delete;
     ~CheckIndex();
@@ -77,6 +82,10 @@ class CheckIndex {
     std::size_t NameCount() const { return uses_.size(); }
     const NameUse& NameAt(std::size_t k) const { return uses_[k].use; }
     bool IsUsed(kb::Name n) const { return n.id() < useOf_.size() && useOf_[n.id()] != 0; }
+    // What the rules say about n, or null for a name no rule uses.
+    const NameUse* FindUse(kb::Name n) const { return IsUsed(n) ? &UseOf(n).use : nullptr; }
+    // The rules that test obj, each once, in rule order.
+    std::vector<std::int32_t> RulesTesting(kb::Name obj) const;
     // The name of object i of the table (1..kb::ObjCount()).
     kb::Name NameOfObject(std::int32_t i) const;
 
@@ -98,7 +107,9 @@ class CheckIndex {
     }
 
     // The first rule before r with r's name, or 0.
-    std::int32_t EarlierNamesake(std::int32_t r) const { return sameName_[r]; }
+    std::int32_t EarlierNamesake(std::int32_t r) const {
+        return static_cast<std::size_t>(r) < sameName_.size() ? sameName_[r] : 0;
+    }
     // Rules with the same premises and conclusions as an earlier rule (certainties aside), with
     // the first such; rules whose premises include all of another's with the same conclusions,
     // with that other. Both by rule.
@@ -110,6 +121,8 @@ class CheckIndex {
     const std::vector<kb::Name>& Cycles() const { return cycles_; }
     std::vector<CycleStep> CycleThrough(kb::Name start) const;
     bool OnCycle(kb::Name n) const;
+    // Whether rule r links two names of one cycle: it concludes one and tests the other.
+    bool RuleOnCycle(std::int32_t r) const;
     // Whether some rule that surely fires concludes n: its question is never wanted.
     bool SurelyConcluded(kb::Name n) const { return sure_[n.id()]; }
 
@@ -126,6 +139,7 @@ class CheckIndex {
     };
     const Use& UseOf(kb::Name n) const;
 
+    void IndexForNetwork();
     void IndexRules();
     kb::BigVector<std::uint32_t> NumberPairs(const kb::BigVector<Keyed>& prems);
     void MarkConcluded(const kb::BigVector<Keyed>& cons);
@@ -159,6 +173,7 @@ class CheckIndex {
     template <class Count> void CountDown(kb::BigVector<std::uint32_t>& held, Count&& count) const;
     template <class Hold> void HoldFacts(Hold&& hold) const;
 
+    const std::size_t nameCount_;             // kb::Name::Count() when indexed
     kb::BigVector<Use> uses_;                 // the names the rules use, in order of first use
     kb::BigVector<kb::Name> concludedValues_; // of each name, see Use
     kb::BigVector<std::int32_t> useOf_;       // by name number: 1 + its place in uses_, 0: unused

@@ -117,16 +117,40 @@ const kb::Name* Nearest(std::string_view wanted, std::span<const kb::Name> value
     return nullptr;
 }
 
+} // namespace
+
 // A premise about an object only rules conclude, with a value no rule concludes and no fact
 // gives, never holds.
+bool PremiseNeverHoldsAt(const CheckIndex& index, std::int32_t r, std::int32_t j) {
+    if (!index.PremiseObjectConcluded(r, j) || index.PremiseConcluded(r, j)) return false;
+    const kb::Prem& p = kb::Rules(r).Prems[j - 1];
+    const std::int32_t i = kb::ObjOf(p.ObjName);
+    return i <= 0 || (kb::Objs(i).Question.empty() && kb::FindValIn(i, p.Value) <= 0);
+}
+
+// An object the rules conclude whose value, when none of its rules fires, is asked with the
+// default prompt.
+bool WantsQuestion(const CheckIndex& index, const NameUse& u, bool question, bool fact) {
+    return u.concludedBy && !question && !fact && !u.alwaysConcluded &&
+           !index.SurelyConcluded(u.name);
+}
+
+bool FactOnConcluded(const NameUse& u, bool fact) {
+    return u.concludedBy && fact;
+}
+
+bool LikelyGoalName(const NameUse& u) {
+    return u.concludedBy && !u.testedBy;
+}
+
+namespace {
+
 void PremiseNeverHolds(Checker& c, const RuleSubject& s) {
     const std::int32_t r = s.r;
     const kb::Rule& rule = s.rule;
     for (std::int32_t j = 1; j <= rule.PremCount(); ++j) {
-        if (!c.Index().PremiseObjectConcluded(r, j) || c.Index().PremiseConcluded(r, j)) continue;
+        if (!PremiseNeverHoldsAt(c.Index(), r, j)) continue;
         const kb::Prem& p = rule.Prems[j - 1];
-        const std::int32_t i = kb::ObjOf(p.ObjName);
-        if (i > 0 && (!kb::Objs(i).Question.empty() || kb::FindValIn(i, p.Value) > 0)) continue;
         c.AtPremise(r, j, [&c, obj = p.ObjName, value = p.Value] {
             std::string text = "посылка "_w + Quoted(Line(obj, value)) +
                                " никогда не выполнится: ни одно правило не даёт объекту "_w +
@@ -272,17 +296,10 @@ void ObjectNameText(Checker& c, const NameSubject& s) {
         });
 }
 
-// An object the rules conclude whose value, when none of its rules fires, is asked with the
-// default prompt.
-bool AskedByDefault(Checker& c, const NameSubject& s) {
-    const NameUse& u = s.use;
-    return u.concludedBy && !s.question && !s.fact && !u.alwaysConcluded &&
-           !c.Index().SurelyConcluded(u.name);
-}
-
-// A likely goal without a question is said by LikelyGoal.
+// An object premises test whose value, when none of its rules fires, is asked with the default
+// prompt (a likely goal without a question is said by LikelyGoal).
 void NoQuestion(Checker& c, const NameSubject& s) {
-    if (!s.use.testedBy || !AskedByDefault(c, s)) return;
+    if (!s.use.testedBy || !WantsQuestion(c.Index(), s.use, s.question, s.fact != nullptr)) return;
     c.AtObject(s.first, s.use.name, [n = s.use.name] {
         return "объект "_w + Quoted(n.str()) +
                " выводят правила, но вопроса для него нет: если ни одно его правило не "
@@ -306,7 +323,7 @@ void NothingGives(Checker& c, const NameSubject& s) {
 }
 
 void FactForConcluded(Checker& c, const NameSubject& s) {
-    if (!s.use.concludedBy || !s.fact) return;
+    if (!FactOnConcluded(s.use, s.fact != nullptr)) return;
     const kb::Name n = s.use.name, value = s.fact->Value;
     c.AtObject(c.FactPlace(n, value), n, [n, value] {
         return "факт "_w + Quoted(Line(n, value)) +
@@ -316,8 +333,9 @@ void FactForConcluded(Checker& c, const NameSubject& s) {
 }
 
 void LikelyGoal(Checker& c, const NameSubject& s) {
-    if (!s.use.concludedBy || s.use.testedBy) return;
-    c.AtObject(s.first, s.use.name, [n = s.use.name, asked = AskedByDefault(c, s)] {
+    if (!LikelyGoalName(s.use)) return;
+    const bool asked = WantsQuestion(c.Index(), s.use, s.question, s.fact != nullptr);
+    c.AtObject(s.first, s.use.name, [n = s.use.name, asked] {
         std::string text = "объект "_w + Quoted(n.str()) +
                            " выводят правила, но он не проверяется ни в одной посылке: "
                            "вероятно, это цель консультации"_w;

@@ -13,10 +13,24 @@
 
 #include "analysis/checkrow.h"
 
+#include <cstdint>
 #include <span>
 
 namespace analysis {
 
+class CheckIndex;
+struct NameUse;
+
 std::span<const CheckRow> TableChecks();
+
+// What some rows find, for one subject each, for a caller that asks about a few subjects rather
+// than walking the table (the picture of the rule network, analysis/network.h): premise j of
+// rule r never holds; a name the rules conclude wants a question; a fact is stated for a name
+// the rules conclude; a name is likely a goal. question and fact: whether the name has a
+// question, and a value stated as a fact.
+bool PremiseNeverHoldsAt(const CheckIndex& index, std::int32_t r, std::int32_t j);
+bool WantsQuestion(const CheckIndex& index, const NameUse& use, bool question, bool fact);
+bool FactOnConcluded(const NameUse& use, bool fact);
+bool LikelyGoalName(const NameUse& use);
 
 } // namespace analysis

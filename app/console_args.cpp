@@ -1,6 +1,7 @@
 #include "app/console_args.h"
 
 #include "kb/text.h"
+#include "layout/graphviz.h"
 #include "workspace/filekinds.h"
 
 #include <string_view>
@@ -36,6 +37,11 @@ constexpr Option kOptions[] = {
     {"", "--needs", true, Item::Kind::Needs},
     {"", "--how", false, Item::Kind::How},
     {"", "--publish", true, Item::Kind::Publish},
+    {"", "--graph", true, Item::Kind::Graph},
+    {"", "--graph-up", true, Item::Kind::GraphUp},
+    {"", "--graph-down", true, Item::Kind::GraphDown},
+    {"", "--graph-how", false, Item::Kind::GraphHow},
+    {"", "--graph-out", true, Item::Kind::GraphOut},
 };
 
 const Option* FindOption(std::string_view word) {
@@ -46,6 +52,23 @@ const Option* FindOption(std::string_view word) {
 
 std::string Quoted(std::string_view s) {
     return "\"" + std::string(s) + "\"";
+}
+
+// The pictures' items: a count of steps is a whole number 0..kMaxSteps, a picture's file a name
+// of a kind it can be written as. The usage error, or empty.
+constexpr int kMaxSteps = 99;
+std::string GraphArgError(std::string_view word, const Item& item) {
+    if (item.kind == Item::Kind::GraphUp || item.kind == Item::Kind::GraphDown) {
+        const bool digits = !item.arg.empty() && item.arg.size() <= 2 &&
+                            item.arg.find_first_not_of("0123456789") == std::string::npos;
+        if (!digits)
+            return "значение параметра " + Quoted(word) + " - число шагов от 0 до " +
+                   std::to_string(kMaxSteps) + ", а не " + Quoted(item.arg);
+    }
+    if (item.kind == Item::Kind::GraphOut && !layout::PictureFileOf(item.arg))
+        return "неизвестный вид рисунка " + Quoted(item.arg) +
+               ": ожидается расширение .svg, .png или .dot";
+    return {};
 }
 
 } // namespace
@@ -86,6 +109,8 @@ Args ParseArgs(int argc, const char* const* argv) {
             arg = argv[++i];
         }
         args.items.push_back({o->kind, std::move(arg), o->file});
+        args.error = GraphArgError(word, args.items.back());
+        if (!args.error.empty()) return args;
     }
     return args;
 }
@@ -130,6 +155,16 @@ const char* Usage() {
            "                         глубже строка начинается с \"[уровень N]\")\n"
            "  --publish ФАЙЛ.html    записать страницу для браузера с загруженной базой\n"
            "                         знаний (файлы, как они прочитаны) и целью последнего -g\n"
+           "  --graph ОБЪЕКТ         вывести схему правил вокруг объекта на языке DOT\n"
+           "                         программы Graphviz: правила, выводящие объект, и\n"
+           "                         объекты их посылок, правила, проверяющие его, и\n"
+           "                         объекты их заключений, с находками проверки\n"
+           "  --graph-up N           шагов к посылкам на следующих схемах (сначала 2)\n"
+           "  --graph-down M         шагов к заключениям на следующих схемах (сначала 1)\n"
+           "  --graph-how            вывести схему того, как получены значения цели\n"
+           "                         последней консультации (DOT)\n"
+           "  --graph-out ФАЙЛ       записать следующую схему только в файл: .svg и .png\n"
+           "                         - нарисованную, .dot - текст DOT\n"
            "  -h, --help             показать эту справку и выйти, ничего не выполняя\n"
            "  --version              показать номер версии и выйти\n"
            "\n"

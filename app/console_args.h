@@ -26,9 +26,14 @@ struct Item {
         Needs,           // --needs
         How,             // --how
         Publish,         // --publish
+        Graph,           // --graph OBJECT: the rule network around it
+        GraphUp,         // --graph-up N: steps towards the premises of the next pictures
+        GraphDown,       // --graph-down M: steps towards the conclusions
+        GraphHow,        // --graph-how: the picture of the last consultation
+        GraphOut,        // --graph-out FILE: the next picture into FILE only
     };
     Kind kind;
-    std::string arg; // the file or the goal (UTF-8, as typed); empty for an item without one
+    std::string arg; // the file, goal, object or number (UTF-8, as typed); empty for none
     kb::FileKind file = kb::FileKind::Rules; // the kind of file a Load or a Save is about
 };
 

@@ -1,6 +1,7 @@
 #include "app/console_run.h"
 
 #include "analysis/check.h"
+#include "analysis/dot.h"
 #include "analysis/report.h"
 #include "app/console_args.h"
 #include "app/console_asker.h"
@@ -9,6 +10,7 @@
 #include "inference/consultation.h"
 #include "inference/engine.h"
 #include "kb/text.h"
+#include "layout/graphviz.h"
 #include "web/publish.h"
 #include "workspace/workspace.h"
 
@@ -18,6 +20,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace console {
 
@@ -71,13 +74,17 @@ bool RefuseEmptyGoal(const std::string& goal) {
     return true;
 }
 
-// The workspace of one run: where every line came from is kept only when a check will want it
-// (otherwise only what tells a file in UTF-8), and the record follows the search only when it
+// The workspace of one run: where every line came from (and which values are stated facts) is
+// kept only when a check will want it, or a picture of the network in a run that consults
+// (before a consultation, every value is a stated fact); otherwise only what tells a file in
+// UTF-8, and the record follows the search only when it
 // will be asked, so that a consultation without --how costs what it costs without it.
 workspace::Workspace::Options WorkspaceFor(const std::vector<Item>& items) {
     using Detail = analysis::SourceMap::Detail;
-    return {Wants(items, Item::Kind::Check) ? Detail::Everything : Detail::EncodingOnly,
-            Wants(items, Item::Kind::How)};
+    const bool places = Wants(items, Item::Kind::Check) ||
+                        (Wants(items, Item::Kind::Graph) && Wants(items, Item::Kind::Goal));
+    return {places ? Detail::Everything : Detail::EncodingOnly,
+            Wants(items, Item::Kind::How) || Wants(items, Item::Kind::GraphHow)};
 }
 
 // One run of the items on the one knowledge base.
@@ -129,6 +136,13 @@ class Session {
             break;
         case Kind::Publish:
             publication_.Write(item.arg);
+            break;
+        case Kind::Graph:
+        case Kind::GraphUp:
+        case Kind::GraphDown:
+        case Kind::GraphHow:
+        case Kind::GraphOut:
+            Picture(item);
             break;
         }
         return true;
@@ -231,11 +245,51 @@ class Session {
         });
     }
 
+    // The pictures' items: the steps and the file set for the next pictures, or a picture.
+    void Picture(const Item& item) {
+        using Kind = Item::Kind;
+        switch (item.kind) {
+        case Kind::GraphUp:
+            steps_.up = std::stoi(item.arg);
+            return;
+        case Kind::GraphDown:
+            steps_.down = std::stoi(item.arg);
+            return;
+        case Kind::GraphOut:
+            pictureFile_ = item.arg;
+            return;
+        case Kind::Graph: {
+            const analysis::Picture picture = work_.Network(kb::Utf8ToCp1251(item.arg), steps_);
+            if (!picture.warning.empty()) Warn(analysis::WarningLine(picture.warning));
+            return WritePicture(picture);
+        }
+        default:
+            if (!work_.RecordCurrent()) {
+                Warn(analysis::WarningLine(
+                    "консультации ещё не было: --graph-how рисует последнюю консультацию (-g)"_w));
+                return;
+            }
+            return WritePicture(work_.HowPicture());
+        }
+    }
+
+    void WritePicture(const analysis::Picture& picture) {
+        const std::string dot = analysis::WriteDot(picture);
+        if (pictureFile_.empty()) {
+            std::fwrite(dot.data(), 1, dot.size(), stdout);
+            return;
+        }
+        const std::string path = std::exchange(pictureFile_, {});
+        layout::SavePicture(dot, path);
+    }
+
     ConsoleAsker asker_; // outlives the workspace, which takes its hook back
     workspace::Workspace work_;
     web::Publication publication_; // what --publish puts in the page
     bool warned_ = false;          // some --check found a warning
     bool hinted_ = false;          // the terminal's commands were told
+    analysis::NetworkSteps steps_;
+    std::string pictureFile_; // the next picture's, as given; empty: standard output
 };
 
 // An error as the top-level handler reports it: its text and a full stop, after the file (and

@@ -10,7 +10,7 @@ add_library(kbconsole STATIC
   web/publish.cpp web/json.cpp
 )
 target_include_directories(kbconsole PRIVATE ${EDITLINE_INCLUDE_DIR})
-target_link_libraries(kbconsole PUBLIC kbworkspace PRIVATE ${EDITLINE_LIBRARY})
+target_link_libraries(kbconsole PUBLIC kbworkspace kblayout PRIVATE ${EDITLINE_LIBRARY})
 target_compile_definitions(kbconsole PRIVATE KB_VERSION="${PROJECT_VERSION}")
 
 add_executable(kbconsult app/kbconsult.cpp)

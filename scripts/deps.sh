@@ -8,7 +8,8 @@ PACKAGES=("$@")
 [ $# -gt 0 ] || PACKAGES=(
   g++ make cmake pkg-config
   libgtest-dev libgmock-dev
-  qt6-base-dev qt6-translations-l10n
+  qt6-base-dev qt6-svg-dev qt6-translations-l10n
+  libgraphviz-dev
   libedit-dev
   clang-14 libclang-rt-14-dev
   libbenchmark-dev

@@ -2,7 +2,7 @@
 # its output, exit status and written files byte for byte (tests/console/console_test.sh).
 if(TARGET kbconsult)
   foreach(case worked_example cyrillic asking answer_sources new_consultation answers_warnings errors usage
-          empty_goal encoding log_file saves check needs messages how misspelled_goal)
+          empty_goal encoding log_file saves check needs messages how misspelled_goal graph)
     add_test(NAME console.${case}
              COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/console/console_test.sh
                      $<TARGET_FILE:kbconsult> ${CMAKE_CURRENT_SOURCE_DIR}/data/console ${case})

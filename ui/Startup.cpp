@@ -5,6 +5,7 @@
 #include "ui/RulEd.h"
 #include "ui/UAbout.h"
 #include "ui/UCheck.h"
+#include "ui/UGraph.h"
 #include "ui/UHow.h"
 #include "ui/UNeeds.h"
 #include "ui/Unit1.h"
@@ -49,12 +50,20 @@ void CreateWindows() {
                      [](const QString& name, bool question) {
                          Guard([&] { Form1->ShowObject(name, question); });
                      });
+    // The picture window, a tool window too, shows its rules there as the check window does.
+    GraphWin = new TGraphWin(Form1);
+    QObject::connect(GraphWin, &TGraphWin::RuleChosen, Form1,
+                     [](int r) { Guard([&] { Form1->ShowRule(r); }); });
+    QObject::connect(GraphWin, &TGraphWin::RuleOpened, Form1,
+                     [](int r) { Guard([&] { Form1->OpenRule(r); }); });
     Work->SetAsker(&AskValue);
 }
 
 void DestroyWindows() {
     if (!Form1) return; // destroyed already: a second call (a test's clean-up) changes nothing
     Work->SetAsker(nullptr);
+    delete GraphWin;
+    GraphWin = nullptr;
     delete HowDlg;
     delete NeedsDlg;
     delete CheckWin;

@@ -2,6 +2,7 @@
 
 #include "kb/kb.h"
 #include "kb/text.h"
+#include "ui/UGraph.h"
 #include "ui/platform.h"
 #include "ui/tablemodel.h"
 #include "ui/work.h"
@@ -226,10 +227,12 @@ TCheckWin::TCheckWin(QWidget* owner) : QDialog(owner, Qt::Window) {
     Memo1 = ui::DetailView(QStringLiteral("Выбранное замечание полностью"), this);
 
     CheckBtn = MakeButton(QStringLiteral("Проверить снова"), "CheckBtn", this);
+    GraphBtn = MakeButton(QStringLiteral("На схеме"), "GraphBtn", this);
     CloseBtn = MakeButton(QStringLiteral("Закрыть"), "CloseBtn", this);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(CheckBtn);
+    buttons->addWidget(GraphBtn);
     buttons->addWidget(CloseBtn);
     auto* column = new QVBoxLayout(this);
     column->addWidget(Label1);
@@ -240,6 +243,7 @@ TCheckWin::TCheckWin(QWidget* owner) : QDialog(owner, Qt::Window) {
     resize(760, 440);
 
     ui::OnEvent(CheckBtn, &QPushButton::clicked, this, &TCheckWin::CheckBtnClick);
+    ui::OnEvent(GraphBtn, &QPushButton::clicked, this, &TCheckWin::GraphBtnClick);
     ui::OnEvent(CloseBtn, &QPushButton::clicked, this, std::function<void()>([this] { close(); }));
     ui::OnEvent(List->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                 &TCheckWin::FindingChosen);
@@ -408,6 +412,16 @@ void TCheckWin::FindingOpened() {
     if (i < 0) return;
     const analysis::Finding& f = findings_[static_cast<std::size_t>(i)];
     if (f.rule > 0) emit RuleOpened(f.rule);
+}
+
+void TCheckWin::GraphBtnClick() {
+    const int row = List->currentIndex().row();
+    if (row < 0 || static_cast<std::size_t>(row) >= findings_.size()) return;
+    const analysis::Finding& f = findings_[static_cast<std::size_t>(row)];
+    if (f.rule > 0)
+        GraphWin->ShowRule(f.rule);
+    else if (!f.object.empty())
+        GraphWin->ShowObject(f.object);
 }
 
 bool TCheckWin::eventFilter(QObject* watched, QEvent* event) {

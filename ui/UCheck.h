@@ -11,7 +11,8 @@
 // It re-runs the checker when its button is pressed and, while it is open, whenever the main
 // window says the base changed (BaseChanged). It does not touch the main window: choosing a
 // finding about a rule or an object, and opening a rule (Enter, double click), are told through
-// its signals. It computes no finding itself.
+// its signals; "На схеме" shows the finding's rule or object in the picture window (ui/UGraph.h).
+// It computes no finding itself.
 #pragma once
 
 #include <QDialog>
@@ -57,6 +58,7 @@ class TCheckWin : public QDialog {
     void CheckBtnClick();
     void FindingChosen();
     void FindingOpened();
+    void GraphBtnClick();
     void ShowFindings();
     // The findings the filter and the severities let through, warnings first, grouped as chosen.
     void ShowChosen();
@@ -70,6 +72,7 @@ class TCheckWin : public QDialog {
     QTreeView* List;
     QPlainTextEdit* Memo1; // the chosen finding in full
     QPushButton* CheckBtn;
+    QPushButton* GraphBtn; // the chosen finding's rule or object in the picture window
     QPushButton* CloseBtn;
 
     FindingsModel* model_;

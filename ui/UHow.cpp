@@ -1,5 +1,7 @@
 #include "ui/UHow.h"
 
+#include "ui/UGraph.h"
+
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QClipboard>
@@ -20,6 +22,7 @@
 
 #include <stdexcept>
 #include <unordered_map>
+#include <utility>
 
 THowDlg* HowDlg = nullptr;
 
@@ -136,12 +139,20 @@ THowDlg::THowDlg() {
     SaveBtn->setAutoDefault(false);
     ui::SetHint(SaveBtn, QStringLiteral("Записать всё дерево в текстовый файл"));
     OKBtn = ui::NewOkButton(this, "OKBtn");
+    GraphBtn = new QPushButton(QStringLiteral("На схеме"), this);
+    GraphBtn->setObjectName("GraphBtn");
+    ui::SetHint(GraphBtn, QStringLiteral("Показать правило или объект выбранной строки на схеме"));
+    PictureBtn = new QPushButton(QStringLiteral("Схема вывода"), this);
+    PictureBtn->setObjectName("PictureBtn");
+    ui::SetHint(PictureBtn, QStringLiteral("Показать всё дерево схемой"));
     auto* searchRow = new QHBoxLayout;
     searchRow->addWidget(searchLabel);
     searchRow->addWidget(Search, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(CopyBtn);
     buttons->addWidget(SaveBtn);
+    buttons->addWidget(GraphBtn);
+    buttons->addWidget(PictureBtn);
     buttons->addStretch(1);
     buttons->addWidget(OKBtn);
     auto* column = new QVBoxLayout(this);
@@ -152,6 +163,13 @@ THowDlg::THowDlg() {
     ui::OnEvent(OKBtn, &QPushButton::clicked, this, std::function<void()>([this] { accept(); }));
     ui::OnEvent(CopyBtn, &QPushButton::clicked, this, &THowDlg::CopyBtnClick);
     ui::OnEvent(SaveBtn, &QPushButton::clicked, this, &THowDlg::SaveBtnClick);
+    // The window stays open beside the picture.
+    ui::OnEvent(GraphBtn, &QPushButton::clicked, this, std::function<void()>([this] {
+                    const QModelIndex at = Tree->currentIndex();
+                    GraphWin->ShowHowLine(at.isValid() ? ui::FromQ(at.data().toString()) : "");
+                }));
+    ui::OnEvent(PictureBtn, &QPushButton::clicked, this,
+                std::function<void()>([] { GraphWin->ShowHow(); }));
     Search->installEventFilter(this); // Enter there finds; it does not press OK
     SetEscapeHandler([this] { reject(); });
     Remember(QStringLiteral("how"));

@@ -14,11 +14,15 @@
 //
 // Modeless, so that the rules can be read beside it; resizable, shown where and as large as it
 // was last. The trees are let go when it is closed.
+//
+// Its picture commands show the chosen line's rule or object, or the whole tree, in the picture
+// window (ui/UGraph.h).
 #pragma once
 
 #include "analysis/derivation.h"
 #include "ui/platform.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,6 +63,8 @@ class THowDlg : public ui::Dialog {
     QPushButton* CopyBtn;
     QPushButton* SaveBtn;
     QPushButton* OKBtn;
+    QPushButton* GraphBtn;   // the chosen line's rule or object in the picture window
+    QPushButton* PictureBtn; // the whole tree as a picture there
 
     HowModel* model_;
 };

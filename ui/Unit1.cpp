@@ -9,6 +9,7 @@
 #include "ui/RulEd.h"
 #include "ui/UAbout.h"
 #include "ui/UCheck.h"
+#include "ui/UGraph.h"
 #include "ui/UHow.h"
 #include "ui/UNeeds.h"
 #include "ui/Unit2.h"
@@ -387,6 +388,11 @@ void TForm1::BuildMenu() {
     IHow->setToolTip(QStringLiteral(
         "Дерево вывода значений цели последней консультации: правила, условия, уверенности"));
     IHow->setEnabled(false); // until a consultation with a goal
+    IGraph = IAnalysis->addAction(QStringLiteral("Схема базы знаний"));
+    IGraph->setObjectName("IGraph");
+    IGraph->setShortcut(Qt::Key_F6);
+    IGraph->setToolTip(QStringLiteral("Правила вокруг объекта из поля «Цель» и находки проверки"));
+    ui::OnEvent(IGraph, &QAction::triggered, this, &TForm1::IGraphClick);
     INew = IAnalysis->addAction(QStringLiteral("Новая консультация"));
     INew->setObjectName("INew");
     INew->setShortcut(Qt::CTRL | Qt::Key_N);
@@ -714,6 +720,11 @@ void TForm1::IHowClick() {
     HowDlg->SetNear(this); // the rules can be read beside it
     HowDlg->Show(record.Goal().str(), analysis::BuildHow(record),
                  analysis::BuildWhyNot(record, record.Goal()));
+}
+
+// The network around the goal typed, else the object shown before.
+void TForm1::IGraphClick() {
+    GraphWin->ShowObject(ui::FromQ(Edit1->text()));
 }
 
 void TForm1::ShowRule(int r) {

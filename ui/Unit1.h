@@ -107,7 +107,8 @@ class TForm1 : public QMainWindow, private workspace::Listener {
     QAction* ICheck;
     QAction* INeeds;
     QAction* IHow;
-    QAction* INew; // "Новая консультация"
+    QAction* INew;   // "Новая консультация"
+    QAction* IGraph; // the picture window
     QAction* IH;
     QAction* IAbout;
     // The file dialogs of the file commands
@@ -150,6 +151,7 @@ class TForm1 : public QMainWindow, private workspace::Listener {
     void ICheckClick();
     void INeedsClick();
     void IHowClick();
+    void IGraphClick();
     // Rule r (1-based) chosen on the rules tab, and opened in the rule editor; the object of
     // that name chosen on the facts and questions tabs, the facts tab shown when it has values
     // and the question is not asked for.

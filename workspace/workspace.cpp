@@ -1,6 +1,7 @@
 #include "workspace/workspace.h"
 
 #include "analysis/check.h"
+#include "analysis/howpicture.h"
 #include "kb/text.h"
 
 #include <algorithm>
@@ -523,6 +524,17 @@ void Workspace::NewConsultation() {
     journal_.Clear();
     MakeStale();
     Tell(Change::Objects | Change::Values | Change::Record);
+}
+
+analysis::Picture Workspace::Network(std::string_view obj, analysis::NetworkSteps steps) const {
+    const analysis::CheckIndex index(analysis::CheckIndex::Scope::Network);
+    // Without the places, the stated facts are not told apart: every value counts as one.
+    const bool told = options_.detail == analysis::SourceMap::Detail::Everything;
+    return analysis::Network(index, told ? &sources_ : nullptr, obj, steps);
+}
+
+analysis::Picture Workspace::HowPicture() const {
+    return current_ ? analysis::HowPicture(record_) : analysis::Picture{};
 }
 
 } // namespace workspace

@@ -47,6 +47,8 @@
 #include "analysis/derivation.h"
 #include "analysis/findings.h"
 #include "analysis/needs.h"
+#include "analysis/network.h"
+#include "analysis/picture.h"
 #include "analysis/sources.h"
 #include "inference/consultation.h"
 #include "inference/engine.h"
@@ -168,6 +170,11 @@ class Workspace {
     void Check(const std::function<void(const analysis::Finding&)>& report) const;
     std::vector<analysis::Finding> Check() const;
     std::vector<analysis::Need> Needs(std::string_view goal) const;
+    // The pictures: the rule network around the object named obj (Windows-1251), and how the
+    // last consultation went (empty when the record is not current). Without Detail::Everything
+    // every value the object table holds counts as a stated fact in the network's marks.
+    analysis::Picture Network(std::string_view obj, analysis::NetworkSteps steps) const;
+    analysis::Picture HowPicture() const;
     // Whether the record tells the last consultation of the tables as they now are.
     bool RecordCurrent() const { return current_; }
     const analysis::DerivationRecord& Record() const { return record_; }

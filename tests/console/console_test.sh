@@ -1097,6 +1097,77 @@ EOF
     done
 }
 
+# The pictures: the network around an object and the how picture as DOT on standard output, or
+# into the file --graph-out names (laid out for .svg and .png), with the steps set before.
+case_graph() {
+    local ex="$data/../../../examples" graph="$data/../../graph"
+    local walk=("$ex/walk.rul" "$ex/walk.fct" "$ex/walk.qst")
+    local short='Использование: kbconsult [ЭЛЕМЕНТ]...
+Справка: kbconsult --help'
+    while IFS='|' read -r message args; do
+        # shellcheck disable=SC2086
+        run "${walk[@]}" --graph-out s.dot --graph одежда $args
+        expect_status 2
+        expect_out </dev/null
+        printf 'kbconsult: %s\n%s\n' "$message" "$short" | expect_err
+        expect_absent s.dot
+    done <<'EOF'
+значение параметра "--graph-up" - число шагов от 0 до 99, а не "x"|--graph-up x
+значение параметра "--graph-up" - число шагов от 0 до 99, а не "-1"|--graph-up -1
+значение параметра "--graph-down" - число шагов от 0 до 99, а не "100"|--graph-down 100
+неизвестный вид рисунка "a.txt": ожидается расширение .svg, .png или .dot|--graph-out a.txt
+неизвестный вид рисунка "pic": ожидается расширение .svg, .png или .dot|--graph-out pic
+неизвестный вид рисунка "a.svg/pic": ожидается расширение .svg, .png или .dot|--graph-out a.svg/pic
+параметру "--graph" не хватает значения|--graph
+EOF
+
+    # The default steps, then steps set for every later picture; the file only for the next one.
+    run "${walk[@]}" --graph одежда
+    expect_status 0
+    expect_out <"$graph/walk-network.dot"
+    expect_err </dev/null
+    run "${walk[@]}" --graph-up 1 --graph-down 2 --graph-out T.Dot --graph температура \
+        --graph температура
+    expect_status 0
+    expect_out <"$graph/walk-temperature.dot"
+    same T.Dot T.Dot <"$graph/walk-temperature.dot"
+
+    # Laid out: SVG with the nodes' classes, PNG; the extension compared without case.
+    run "${walk[@]}" --graph-out a.SVG --graph одежда --graph-out b.png --graph одежда
+    expect_status 0
+    expect_out </dev/null
+    grep -q '<g id="n0" class="node object goal no&#45;question">' a.SVG ||
+        fail "a.SVG lacks the centre's classes"
+    [ "$(head -c 4 b.png | od -An -c | tr -d ' ')" = '211PNG' ] || fail "b.png is no PNG"
+
+    # An object the base does not know: warned of as a misspelled goal is, drawn alone.
+    run "${walk[@]}" --graph одёжа
+    expect_status 0
+    grep -c ' \[id=' out | grep -qx 1 || fail "the unknown object is not drawn alone"
+    expect_err <<'EOF'
+предупреждение: объект «одёжа» не встречается в правилах, и нет ни факта, ни вопроса о нём: на рисунке он один. Проверьте, нет ли в имени опечатки.
+EOF
+
+    # The how picture: before a consultation said as --how says it; after one, its picture.
+    printf 'от 0 до 15\n' >answers.txt
+    run "${walk[@]}" --graph-how -g одежда -a answers.txt --graph-out how.dot --graph-how
+    expect_status 0
+    same how.dot how.dot <"$graph/walk-how.dot"
+    expect_err <<'EOF'
+предупреждение: консультации ещё не было: --graph-how рисует последнюю консультацию (-g)
+Сколько градусов показывает термометр за окном?
+  ниже нуля
+  от 0 до 15
+  выше 15
+EOF
+
+    # A file that cannot be written fails the run, after what came before.
+    run "${walk[@]}" --graph-out no/such.svg --graph одежда --graph одежда
+    expect_status 1
+    expect_out </dev/null
+    echo 'no/such.svg: Invalid filename.' | expect_err
+}
+
 if ! declare -F "case_$case_name" >/dev/null; then
     echo "no such case: $case_name" >&2
     exit 2
