@@ -8,7 +8,7 @@
 // handed out is written there by the core's own writer and read back. Every error arrives as
 // {"error": {"text", "file", "line", "message"}}, message being the line the console prints.
 //
-// A consultation runs step by step (Steps below), stopping at each question: the page shows
+// A consultation runs step by step in the workspace, stopping at each question: the page shows
 // the question and calls back with the answer, "I don't know", "Back" or "Why".
 //
 // It keeps nothing of the knowledge base itself and adds no rule of its own, but the choice of
@@ -40,46 +40,6 @@ namespace {
 using kb::Cp1251ToUtf8;
 using namespace kb::literals;
 
-void LoadBytes(workspace::Workspace& work, const std::string& path, std::string_view bytes,
-               int kind);
-
-// The consultation step by step: the one place that drives it.
-class Steps {
-  public:
-    kb::Consultation& Begin(const std::string& goal) {
-        now_.reset(); // one consultation at a time may go back
-        now_ = std::make_unique<kb::Consultation>(goal, kb::Consultation::GoingBack::Allowed);
-        return *now_;
-    }
-    kb::Consultation* Now() { return now_.get(); }
-    // The consultation under way is given up (the base is about to change).
-    void End() { now_.reset(); }
-    // "Новая консультация": the base as stated again, nothing a consultation derived, answered
-    // or created: until the workspace can start afresh itself, the base is cleared and the files
-    // read so far are read again.
-    void Anew(workspace::Workspace& work) {
-        now_.reset();
-        work.ClearBase();
-        for (const File& f : read_)
-            try {
-                LoadBytes(work, f.path, f.bytes, f.kind);
-            } catch (const kb::KbError&) { // told when the file was first read
-            }
-    }
-    void Read(const std::string& path, std::string_view bytes, int kind) {
-        read_.push_back({path, std::string(bytes), kind});
-    }
-    void Forget() { read_.clear(); }
-
-  private:
-    std::unique_ptr<kb::Consultation> now_;
-    struct File {
-        std::string path, bytes;
-        int kind;
-    };
-    std::vector<File> read_; // the files read, in order
-};
-
 struct Session {
     Session() {
         umask(022); // emscripten starts at 0777, and a file made 0000 cannot be read back
@@ -89,7 +49,6 @@ struct Session {
     // The record follows every consultation (the how tree); the places of every line are kept
     // (the checker's findings by file and line).
     workspace::Workspace work{{analysis::SourceMap::Detail::Everything, true}};
-    Steps steps;
     std::string out;   // the last JSON text handed out
     std::string bytes; // the last file handed out
 };
@@ -244,12 +203,11 @@ void State(web::Json& json, const kb::Consultation& c) {
 }
 
 // Runs step on the consultation under way and tells its state; none under way is an error.
-const char* Step(const std::function<void(kb::Consultation&, web::Json&)>& step) {
+const char* Step(const std::function<void(web::Json&)>& step) {
     return Guarded([&](web::Json& json) {
-        kb::Consultation* c = S().steps.Now();
-        if (!c) throw kb::KbError("Консультация не начата"_w);
-        step(*c, json);
-        State(json, *c);
+        if (!S().work.Consulting()) throw kb::KbError("Консультация не начата"_w);
+        step(json);
+        State(json, *S().work.Consulting());
     });
 }
 
@@ -279,18 +237,16 @@ extern "C" {
 // (-1); tells the warning about the file just read, if any.
 const char* kb_load(const char* name, const char* data, int size, int kind) {
     return Guarded([&](web::Json& json) {
-        S().steps.End();
+        S().work.EndConsultation();
         std::string path = name;
         path = path.substr(path.find_last_of('/') + 1);
         const std::string_view bytes(data, static_cast<std::size_t>(size));
         try {
             LoadBytes(S().work, path, bytes, kind);
         } catch (...) {
-            S().steps.Read(path, bytes, kind); // read again up to the error
-            CountsMember(json);
+            CountsMember(json); // what was read before the error stays
             throw;
         }
-        S().steps.Read(path, bytes, kind);
         CountsMember(json);
         if (const analysis::Finding* f = S().work.Sources().LastFileWarning())
             json.Key("warning").Str(analysis::WarningLine(*f));
@@ -299,8 +255,7 @@ const char* kb_load(const char* name, const char* data, int size, int kind) {
 
 const char* kb_clear() {
     return Guarded([](web::Json& json) {
-        S().steps.End();
-        S().steps.Forget();
+        S().work.EndConsultation();
         S().work.ClearBase();
         CountsMember(json);
     });
@@ -339,37 +294,38 @@ const char* kb_begin(const char* goal) {
         if (cp1251.empty()) throw kb::KbError(kb::kGoalRequired);
         if (auto text = analysis::UnknownGoal(cp1251))
             json.Key("warning").Str(analysis::WarningLine(*text));
-        State(json, S().steps.Begin(cp1251));
+        State(json, S().work.BeginConsultation(cp1251));
     });
 }
 
 const char* kb_answer(const char* text) {
-    return Step([&](kb::Consultation& c, web::Json&) {
+    return Step([&](web::Json&) {
         const std::string answer = kb::Utf8ToCp1251(text);
         if (answer.empty()) throw kb::KbError(kb::kAnswerRequired);
-        c.Answer(answer);
+        S().work.Answer(answer);
     });
 }
 
 const char* kb_dont_know() {
-    return Step([](kb::Consultation& c, web::Json&) { c.DontKnow(); });
+    return Step([](web::Json&) { S().work.DontKnow(); });
 }
 
 const char* kb_back() {
-    return Step([](kb::Consultation& c, web::Json& json) {
-        if (!c.Back()) json.Key("refused").Str(Cp1251ToUtf8(kb::kNoEarlierQuestion));
+    return Step([](web::Json& json) {
+        if (!S().work.Back()) json.Key("refused").Str(Cp1251ToUtf8(kb::kNoEarlierQuestion));
     });
 }
 
 const char* kb_why() {
-    return Step([](kb::Consultation& c, web::Json& json) {
-        if (auto why = c.WhyAsked()) json.Key("why").Strs(Utf8(kb::WhyLines(*why)));
+    return Step([](web::Json& json) {
+        if (auto why = S().work.Consulting()->WhyAsked())
+            json.Key("why").Strs(Utf8(kb::WhyLines(*why)));
     });
 }
 
 const char* kb_anew() {
     return Guarded([](web::Json& json) {
-        S().steps.Anew(S().work);
+        S().work.NewConsultation();
         CountsMember(json);
     });
 }
@@ -384,10 +340,11 @@ const char* kb_explanation() {
 const char* kb_how() {
     return Guarded([](web::Json& json) {
         std::string text;
-        if (S().work.Record().Consulted())
+        const bool current = S().work.RecordCurrent();
+        if (current)
             analysis::WriteDerivation(S().work.Record(),
                                       [&](std::string_view piece) { text += piece; });
-        json.Key("consulted").Bool(S().work.Record().Consulted()).Key("text").Str(text);
+        json.Key("consulted").Bool(current).Key("text").Str(text);
     });
 }
 
