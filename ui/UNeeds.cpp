@@ -4,11 +4,13 @@
 
 #include <algorithm>
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -57,30 +59,48 @@ TNeedsDlg::TNeedsDlg() {
     // Wide enough for its title, "Допустимые значения", in the font of the day.
     List->setColumnWidth(2, std::max(130, List->header()->sectionSizeHint(2)));
     Label1->setBuddy(List);
+    Afresh = new QCheckBox(QStringLiteral("&Как при новой консультации"), this);
+    Afresh->setObjectName("Afresh");
+    ui::SetHint(Afresh, QStringLiteral("Что спросит консультация, начатая заново: без ответов и "
+                                       "значений, найденных прошлыми консультациями"));
 
     Memo1 = ui::DetailView(QStringLiteral("Выбранный объект полностью"), this);
 
     OKBtn = ui::NewOkButton(this, "OKBtn");
     auto* column = new QVBoxLayout(this);
     column->addWidget(Label1);
+    column->addWidget(Afresh);
     column->addWidget(List, 1);
     column->addWidget(Memo1);
     column->addWidget(OKBtn, 0, Qt::AlignHCenter);
     ui::OnEvent(OKBtn, &QPushButton::clicked, this, std::function<void()>([this] { accept(); }));
     ui::OnEvent(List->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                 &TNeedsDlg::NeedChosen);
+    ui::OnEvent(Afresh, &QCheckBox::toggled, this, &TNeedsDlg::Fill);
     SetEscapeHandler([this] { reject(); });
     Remember(QStringLiteral("needs"));
     resize(860, 440);
 }
 
-void TNeedsDlg::Show(const std::string& goal, std::vector<analysis::Need> needs) {
-    needs_ = std::move(needs);
+void TNeedsDlg::Show(const std::string& goal, NeedsOf needs) {
+    goal_ = goal;
+    needsOf_ = std::move(needs);
+    {
+        const QSignalBlocker quiet(Afresh);
+        Afresh->setChecked(false);
+    }
+    Fill();
+    List->setFocus();
+    ShowModal();
+}
+
+void TNeedsDlg::Fill() {
+    needs_ = needsOf_(Afresh->isChecked());
     model_->Reset(static_cast<int>(needs_.size()), [this](int row, int column, int role) {
         if (role == Qt::DecorationRole) return QVariant();
         return QVariant(Cell(needs_[static_cast<std::size_t>(row)], column));
     });
-    const QString quoted = QStringLiteral("«") + ui::ToQ(goal) + QStringLiteral("»");
+    const QString quoted = QStringLiteral("«") + ui::ToQ(goal_) + QStringLiteral("»");
     Label1->setText(needs_.empty()
                         ? QStringLiteral("Для цели %1 ничего спрашивать не потребуется: "
                                          "её значение уже известно или его дадут правила.")
@@ -94,8 +114,6 @@ void TNeedsDlg::Show(const std::string& goal, std::vector<analysis::Need> needs)
     }
     Memo1->clear();
     if (!needs_.empty()) List->setCurrentIndex(model_->index(0, 0));
-    List->setFocus();
-    ShowModal();
 }
 
 void TNeedsDlg::NeedChosen() {

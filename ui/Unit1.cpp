@@ -711,7 +711,9 @@ void TForm1::INeedsClick() {
         ui::ShowError(ui::ToQ(kb::kGoalRequired));
         return;
     }
-    NeedsDlg->Show(goal, ui::Work->Needs(goal));
+    NeedsDlg->Show(goal, [goal](bool afresh) {
+        return afresh ? ui::Work->NeedsAfresh(goal) : ui::Work->Needs(goal);
+    });
 }
 
 void TForm1::IHowClick() {

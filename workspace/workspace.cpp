@@ -463,6 +463,21 @@ std::vector<analysis::Need> Workspace::Needs(std::string_view goal) const {
     return needs;
 }
 
+std::vector<analysis::Need> Workspace::NeedsAfresh(std::string_view goal) {
+    EndConsultation();
+    kb::Chunked<kb::Obj> now; // the table as it is, set aside
+    kb::ExchangeObjTail(0, now);
+    struct PutBack {
+        kb::Chunked<kb::Obj>& now;
+        ~PutBack() { kb::ExchangeObjTail(0, now); }
+    } putBack{now};
+    kb::Chunked<kb::Obj> copy(now);
+    kb::ExchangeObjTail(0, copy);
+    Stated afresh = stated_;
+    afresh.Restore();
+    return analysis::Needs(goal);
+}
+
 // ---- Consulting step by step, and starting anew ----
 
 const kb::Consultation& Workspace::BeginConsultation(const std::string& goal) {

@@ -8,6 +8,7 @@
 #include "analysis/report.h"
 #include "workspace/workspace.h"
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 
@@ -211,6 +212,31 @@ TEST_F(NewConsultationTest, KeepsTheLogAndStartsNothing) {
     EXPECT_EQ(kb::ExplanationLog().size(), logged);
     EXPECT_EQ(kb::FindObj(W("г")), -1); // the goal only the consultation made
     EXPECT_EQ(Table(), loaded);
+}
+
+// The needs of a consultation begun anew: what NewConsultation then Needs would list, while the
+// tables stay exactly as the consultations left them (answers and derived values included).
+TEST_F(NewConsultationTest, NeedsAfreshListsWhatANewConsultationAsksAndChangesNothing) {
+    WriteBase();
+    Workspace w({analysis::SourceMap::Detail::Everything, true});
+    Answering(w);
+    Load(w);
+    answers = {W("да")};
+    w.Consult(W("г"));
+    const auto objects = [](const std::vector<analysis::Need>& needs) {
+        std::vector<std::string> names;
+        for (const analysis::Need& n : needs)
+            names.push_back(n.object);
+        return names;
+    };
+    const std::vector<std::string> now = objects(w.Needs(W("г")));
+    const std::vector<std::string> before = Table();
+    const std::vector<std::string> afresh = objects(w.NeedsAfresh(W("г")));
+    EXPECT_EQ(Table(), before);
+    EXPECT_NE(afresh, now); // б was answered: asked again only by a new consultation
+    EXPECT_NE(std::find(afresh.begin(), afresh.end(), W("б")), afresh.end());
+    w.NewConsultation();
+    EXPECT_EQ(afresh, objects(w.Needs(W("г"))));
 }
 
 // The workspace's step-by-step consultation: answered with back steps and "I don't know" it ends

@@ -15,10 +15,12 @@
 #include "ui/Unit3.h"
 #include "ui/Unit7.h"
 #include "ui/platform.h"
+#include "ui/work.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -367,6 +369,40 @@ class AnalysisTest : public QObject {
                                     "погода|Какая погода?|дождь|",
                                     "ветер|Введите значение для ветер|ураган|"}));
         QVERIFY(!NeedsDlg->isVisible());
+    }
+
+    // After a consultation answered "погода", the needs no longer list it; the check box lists
+    // what a consultation begun anew would ask, and the tables stay as the consultation left them.
+    void NeedsOfAConsultationAnew() {
+        Load(Form1->RdRBtn, "a.rul", kRules);
+        Load(Form1->ToolButton13, "a.qst", kQuestions);
+        ui::Work->SetAsker([](const kb::Question&) { return kbtest::W("дождь"); });
+        ui::Work->Consult(kbtest::W("выход"));
+        const std::int32_t weather = kb::FindObj(kbtest::W("погода"));
+        QVERIFY(weather > 0 && kb::Objs(weather).ValCount() == 1);
+        QStringList now, afresh;
+        const auto objects = [](QWidget* w) {
+            QStringList names;
+            auto* list = test::Find<QTreeView>(w, "List");
+            for (int r = 0; r < list->model()->rowCount(); ++r)
+                names << Cell(list, r, 0);
+            return names;
+        };
+        test::ModalScript script({{"Что потребуется для цели", [&](QWidget* w) {
+                                       auto* box = test::Find<QCheckBox>(w, "Afresh");
+                                       QVERIFY(!box->isChecked());
+                                       now = objects(w);
+                                       box->setChecked(true);
+                                       afresh = objects(w);
+                                       QTest::keyClick(w, Qt::Key_Escape);
+                                   }}});
+        Form1->Edit1->setText(QStringLiteral("выход"));
+        Form1->INeeds->trigger();
+        QVERIFY2(script.Done(), qPrintable(script.Failure()));
+        QVERIFY(!now.contains(QStringLiteral("погода")));
+        QVERIFY(afresh.contains(QStringLiteral("погода")));
+        QCOMPARE(kb::Objs(weather).ValCount(), 1); // the answer stays
+        ui::Work->SetAsker(&AskValue);
     }
 
     // The empty goal is refused as "Достижение цели" refuses it; a goal already known needs
