@@ -2,6 +2,15 @@
 # otherwise hang the run).
 find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
 
+# The tests' own settings folder, so that they never write the user's. Qt's own settings file
+# (QtProject.conf, the file dialog's state) is there from the start: when Qt creates it at the end
+# of a test, LeakSanitizer's check at exit crashes ("Tracer caught signal 11") in the sanitizer
+# build, though no test failed and nothing leaked.
+set(KB_TEST_CONFIG ${CMAKE_BINARY_DIR}/test-config)
+if(NOT EXISTS ${KB_TEST_CONFIG}/QtProject.conf)
+  file(WRITE ${KB_TEST_CONFIG}/QtProject.conf "")
+endif()
+
 function(kb_qt_test name)
   add_executable(${name} ${ARGN})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
@@ -9,7 +18,7 @@ function(kb_qt_test name)
   target_compile_definitions(${name} PRIVATE KB_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${KB_TEST_CONFIG}"
     TIMEOUT 180)
 endfunction()
 
