@@ -24,6 +24,11 @@ struct Item {
         Check,      // --check
         Needs,      // --needs
         How,        // --how
+        // The cases of a knowledge base:
+        Test,     // --test
+        JUnit,    // --junit
+        SaveCase, // --save-case
+        CaseName, // --case-name
     };
     Kind kind;
     std::string arg; // the file or the goal (UTF-8, as typed); empty for an item without one

@@ -6,7 +6,7 @@
 #                                      the help pages, beside the program's folder: the desktop
 #                                      program looks for them in the sibling "Help" of the folder
 #                                      its executable is in
-#   share/kbshell/examples             the example knowledge bases and their answers
+#   share/kbshell/examples             the example knowledge bases, their answers and cases
 #   share/applications, share/mime/packages, share/icons/hicolor
 #                                      the menu entry, the three file types, the icon
 #   share/man/ru/man1, share/man/man1  the manual pages, Russian and English

@@ -139,13 +139,16 @@ bool IsDigit(char ch) {
 
 } // namespace
 
-bool IsWholeResultLine(const std::string& text) {
-    if (!text.ends_with("%)")) return false;
-    std::size_t i = text.size() - 2;
-    const std::size_t digitsEnd = i;
-    while (i > 0 && IsDigit(text[i - 1]))
-        --i;
-    return i < digitsEnd && i >= 2 && text[i - 1] == '(' && text[i - 2] == ' ';
+bool IsCertaintySuffix(std::string_view text) {
+    if (text.size() < 5 || !text.starts_with(" (") || !text.ends_with("%)")) return false;
+    for (char ch : text.substr(2, text.size() - 4))
+        if (!IsDigit(ch)) return false;
+    return true;
+}
+
+bool IsWholeResultLine(std::string_view text) {
+    const auto open = text.rfind(" (");
+    return open != std::string_view::npos && IsCertaintySuffix(text.substr(open));
 }
 
 std::vector<Case> ReadCases(const std::string& path, ReadObserver* observer) {

@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kb {
@@ -62,9 +63,10 @@ struct Case {
 
 std::vector<Case> ReadCases(const std::string& path, ReadObserver* observer = nullptr);
 
-// Whether an expected text is a whole result line: it ends in a blank, "(", decimal digits
-// and "%)".
-bool IsWholeResultLine(const std::string& text);
+// Whether text is a blank, "(", decimal digits and "%)": the certainty that ends a result line.
+bool IsCertaintySuffix(std::string_view text);
+// Whether an expected text is a whole result line: it ends in such a certainty.
+bool IsWholeResultLine(std::string_view text);
 
 // Appends the case to the file at path (created when missing), lines ended by CR LF: its
 // "случай:" and "цель:" lines, its facts, its answers in order, its expected lines

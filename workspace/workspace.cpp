@@ -1,6 +1,8 @@
 #include "workspace/workspace.h"
 
 #include "analysis/check.h"
+#include "inference/explanation.h"
+#include "kb/chunked.h"
 #include "kb/text.h"
 
 #include <algorithm>
@@ -28,6 +30,7 @@ void Workspace::RemoveListener(Listener& listener) {
 }
 
 void Workspace::Tell(Changes what) {
+    if (quiet_) return;
     for (Listener* listener : listeners_)
         listener->Changed(what);
 }
@@ -434,6 +437,36 @@ kb::ConsultResult Workspace::Consult(const std::string& goal) {
     current_ = options_.record && record_.Consulted();
     Tell(Change::Objects | Change::Values | Change::Record);
     return result;
+}
+
+// The object table is copied once into a holder that changes places with the table afterwards;
+// the log and the stated facts are kept by exchange and copy. What the consultations of work
+// derive, register or ask is forgotten with them.
+void Workspace::Aside(const std::function<void()>& work) {
+    kb::Chunked<kb::Obj> objects;
+    for (std::int32_t i = 1; i <= kb::ObjCount(); ++i)
+        objects.push_back(kb::Objs(i));
+    kb::ExplanationLines log;
+    log.swap(kb::ExplanationLog());
+    const bool consulted = consulted_, current = current_;
+    if (options_.record) kb::RemoveSearchListener(record_);
+    quiet_ = true;
+    auto putBack = [&] {
+        EndConsultation();
+        kb::ExchangeObjTail(0, objects);
+        kb::ExplanationLog().swap(log);
+        if (options_.record) kb::AddSearchListener(record_);
+        consulted_ = consulted;
+        current_ = current;
+        quiet_ = false;
+    };
+    try {
+        work();
+    } catch (...) {
+        putBack();
+        throw;
+    }
+    putBack();
 }
 
 void Workspace::Check(const std::function<void(const analysis::Finding&)>& report) const {

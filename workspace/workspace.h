@@ -141,6 +141,17 @@ class Workspace {
     void Check(const std::function<void(const analysis::Finding&)>& report) const;
     std::vector<analysis::Finding> Check() const;
     std::vector<analysis::Need> Needs(std::string_view goal) const;
+    // Runs work, consultations that are to change nothing (a run of cases: workspace/caserun.h),
+    // and then puts back the object table (values, certainties, settled marks, admissible
+    // values), the explanation log and what was stated as they were before it; the record does
+    // not follow the consultations of work and stays as it was. The listeners are told nothing,
+    // during work or after it. Also when work raises an error.
+    void Aside(const std::function<void()>& work);
+    // A fact for the next consultation only (a case's): added as kb::AddFact adds it, but not
+    // stated, so that the next start anew forgets it as it forgets what consultations derived,
+    // and the object it made with it.
+    void AddPassingFact(kb::Name obj, kb::Name value, std::uint8_t cf);
+
     // Whether the record tells the last consultation of the tables as they now are.
     bool RecordCurrent() const { return current_; }
     const analysis::DerivationRecord& Record() const { return record_; }
@@ -168,6 +179,7 @@ class Workspace {
     analysis::DerivationRecord record_;
     bool current_ = false;
     std::vector<Listener*> listeners_;
+    bool quiet_ = false; // Aside: nothing is told
     Journal journal_;
     bool consulted_ = false;               // a consultation since the journal last moved
     std::array<std::uint64_t, 3> saved_{}; // by kind: the journal's state when last saved
