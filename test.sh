@@ -3,11 +3,16 @@
 # the core and console tests again in the plain build (build/plain/, every speed trick off:
 # kb/plain.h) with the two builds' kbconsult compared on a base of some thousands of rules,
 # once in an AddressSanitizer + UndefinedBehaviorSanitizer build (build/sanitize/), then runs
-# each fuzz target for a few seconds.
+# each fuzz target for a few seconds. The normal build also builds the page (build/web/, with
+# emscripten: about two minutes more on two cores), and its tests run with the others: the
+# binding under Node against kbconsult, and the page in headless Chromium driven by
+# playwright-core from npm (npm ci, locked by package-lock.json; the two take about a minute).
 # Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
+command -v npm >/dev/null || scripts/deps.sh npm # Debian's nodejs comes without it
+npm ci --no-audit --no-fund >/dev/null
 jobs=$(nproc)
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

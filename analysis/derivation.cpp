@@ -1,5 +1,7 @@
 #include "analysis/derivation.h"
 
+#include "inference/question.h"
+
 #include "kb/kb.h"
 
 #include <algorithm>
@@ -12,6 +14,7 @@ void DerivationRecord::Clear() {
     consulted_ = false;
     goal_ = kb::Name();
     goalValues_.clear();
+    notKnown_.clear();
     frames_.clear();
     premStack_.clear();
     premises_.clear();
@@ -29,6 +32,12 @@ void DerivationRecord::Clear() {
 
 void DerivationRecord::ConsultationBegun(kb::Name) {
     Clear();
+}
+
+void DerivationRecord::UserDidNotKnow(const kb::Question& q) {
+    const kb::Name obj(q.ObjName);
+    if (obj.id() >= notKnown_.size()) notKnown_.resize(obj.id() + 1, false);
+    notKnown_[obj.id()] = true;
 }
 
 void DerivationRecord::SearchBegun(kb::Name) {

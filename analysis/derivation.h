@@ -72,6 +72,7 @@ class DerivationRecord final : public kb::SearchListener {
                      std::int32_t premObj) override;
     void RuleFired(kb::Name obj, std::int32_t r, std::int32_t cf) override;
     void ValueAsserted(const kb::Assertion& a) override;
+    void UserDidNotKnow(const kb::Question& q) override;
     void ConsultationEnded(kb::Name goal, std::int32_t goalObj,
                            const std::vector<std::string>& lines) override;
 
@@ -142,6 +143,8 @@ class DerivationRecord final : public kb::SearchListener {
         std::int32_t first_;
     };
 
+    // Whether the user answered "I don't know" when asked about obj.
+    bool NotKnown(kb::Name obj) const { return obj.id() < notKnown_.size() && notKnown_[obj.id()]; }
     // The values the goal held when the consultation ended.
     const std::vector<Held>& GoalValues() const { return goalValues_; }
     // The number of obj's value (below ValueCount()), or -1 when nothing was asserted of it.
@@ -195,6 +198,7 @@ class DerivationRecord final : public kb::SearchListener {
 
     bool consulted_ = false;
     kb::Name goal_;
+    std::vector<bool> notKnown_; // by name number: answered "I don't know"
     std::vector<Held> goalValues_;
 
     // While the search runs: where each open search's premises begin in premStack_.

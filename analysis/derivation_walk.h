@@ -51,9 +51,10 @@ struct HowLine {
         Answer,       // "obj=value (n%) — ответ пользователя"
         HeldBefore,   // "факт: n%": what the value held before its first contribution
         Contribution, // contribution n (a rule's or an answer's)
-        NoValues,     // "obj: значений нет"
-        Failure,      // failure n: the rule and its first premise that failed
-        WhyNotHead,   // "не сработали правила об объекте «obj»:"
+        NoValues, // "obj: значений нет", and when n is 1 (the user answered "I don't know"
+                  // when asked about obj) " — пользователь ответил «не знаю»"
+        Failure,    // failure n: the rule and its first premise that failed
+        WhyNotHead, // "не сработали правила об объекте «obj»:"
     };
     Kind kind;
     std::int32_t depth;
@@ -154,6 +155,7 @@ void ComposeLine(const DerivationRecord& record, const HowLine& line, Out& out) 
     case Kind::NoValues:
         out.Add(line.obj);
         out.Add(": значений нет"_both);
+        if (line.n == 1) out.Add(" — пользователь ответил «не знаю»"_both);
         break;
     case Kind::Failure:
         walk::AddFailure(out, record.FailureAt(line.n));
@@ -181,7 +183,8 @@ template <class Sink> class HowWalk {
         : rec_(record), sink_(sink), described_(record.ValueCount(), false) {}
 
     void Walk() {
-        if (rec_.GoalValues().empty()) Line(Kind::NoValues, 0, {rec_.Goal(), {}, 0});
+        if (rec_.GoalValues().empty())
+            Line(Kind::NoValues, 0, {rec_.Goal(), {}, rec_.NotKnown(rec_.Goal()) ? 1 : 0});
         for (const Held& v : rec_.GoalValues())
             Tree(v);
     }
@@ -257,7 +260,8 @@ void WalkWhyNotTo(const DerivationRecord& record, kb::Name obj, Sink& sink, int 
         sink.Line({Kind::Failure, depth, {}, {}, k});
         const DerivationRecord::Failure& f = record.FailureAt(k);
         const auto held = record.HeldAt(f);
-        if (held.empty()) sink.Line({Kind::NoValues, depth + 1, f.premObj, {}, 0});
+        if (held.empty())
+            sink.Line({Kind::NoValues, depth + 1, f.premObj, {}, record.NotKnown(f.premObj)});
         for (std::size_t v = 0; v < held.size(); ++v)
             sink.Line({Kind::Value, depth + 1, held[v].obj, held[v].value, held[v].cf});
     }

@@ -14,6 +14,7 @@ namespace console {
 
 struct Item {
     enum class Kind {
+<<<<<<< HEAD
         Load,       // FILE.rul, FILE.fct, FILE.qst; -r, -f, -q; --rules, --facts, --questions
         Goal,       // -g, --goal
         Answers,    // -a, --answers
@@ -29,6 +30,20 @@ struct Item {
         JUnit,    // --junit
         SaveCase, // --save-case
         CaseName, // --case-name
+=======
+        Load,            // FILE.rul, FILE.fct, FILE.qst; -r, -f, -q; --rules, --facts, --questions
+        Goal,            // -g, --goal
+        Answers,         // -a, --answers
+        Log,             // -l, --log
+        Explain,         // -e, --explain
+        Save,            // --save-rules, --save-facts, --save-questions
+        ClearFacts,      // --clear-facts
+        NewConsultation, // --new-consultation
+        Check,           // --check
+        Needs,           // --needs
+        How,             // --how
+        Publish,         // --publish
+>>>>>>> main
     };
     Kind kind;
     std::string arg; // the file or the goal (UTF-8, as typed); empty for an item without one

@@ -5,12 +5,15 @@
 #include "inference/engine.h"
 #include "kb/text.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <langinfo.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 #include <vector>
 
@@ -34,8 +37,11 @@ void PrintUtf8Line(std::FILE* to, std::string_view line) {
 class AnswerSource {
   public:
     virtual ~AnswerSource() = default;
-    // False at the end of input. choices (UTF-8) are what a terminal may offer for completion.
-    virtual bool ReadLine(std::string& line, const std::vector<std::string>& choices) = 0;
+    // False at the end of input. choices (UTF-8) are what a terminal may offer for completion,
+    // and ready (UTF-8) what it puts in the edit line first.
+    virtual bool ReadLine(std::string& line, const std::vector<std::string>& choices,
+                          const std::string& ready = {}) = 0;
+    virtual bool Terminal() const { return false; }
     // Said when no more answers will be taken from here: the answers left over, if it can tell.
     virtual void WarnUnused() {}
 };
@@ -51,7 +57,8 @@ class StreamSource : public AnswerSource {
         if (owned_) std::fclose(file_);
     }
 
-    bool ReadLine(std::string& line, const std::vector<std::string>&) override {
+    bool ReadLine(std::string& line, const std::vector<std::string>&,
+                  const std::string& = {}) override {
         if (ended_) return false;
         errno = 0;
         ssize_t n = getline(&buf_, &cap_, file_);
@@ -108,8 +115,9 @@ class FileSource : public StreamSource {
     FileSource(std::FILE* file, std::string path)
         : StreamSource(file, true), file_(file), path_(std::move(path)) {}
 
-    bool ReadLine(std::string& line, const std::vector<std::string>& choices) override {
-        if (!StreamSource::ReadLine(line, choices)) return false;
+    bool ReadLine(std::string& line, const std::vector<std::string>& choices,
+                  const std::string& ready = {}) override {
+        if (!StreamSource::ReadLine(line, choices, ready)) return false;
         ++lineNo_;
         if (!warnedEncoding_ && !IsUtf8(line)) {
             warnedEncoding_ = true;
@@ -151,6 +159,21 @@ class FileSource : public StreamSource {
 
 // The admissible values of the object being asked, for the completion callbacks.
 const std::vector<std::string>* completionChoices = nullptr;
+
+// Puts text into the terminal's input as if typed, so that the line editor begins with it. A
+// system that refuses it (TIOCSTI may be turned off) leaves the line empty: the earlier answer
+// is then in the history, one Up away.
+// The terminal does not echo it: the line editor shows it after the prompt.
+void TypeAhead(const std::string& text) {
+    termios saved;
+    if (text.empty() || tcgetattr(STDIN_FILENO, &saved) != 0) return;
+    termios quiet = saved;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    for (const char c : text)
+        if (ioctl(STDIN_FILENO, TIOCSTI, &c) != 0) break;
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+}
 
 // The longest common beginning of the strings (UTF-8), cut at a whole character: a part of a
 // letter's bytes is no text the line editor can insert, and it would clear the line instead.
@@ -208,9 +231,13 @@ class TerminalSource : public AnswerSource {
         using_history();
     }
 
-    bool ReadLine(std::string& line, const std::vector<std::string>& choices) override {
+    bool Terminal() const override { return true; }
+
+    bool ReadLine(std::string& line, const std::vector<std::string>& choices,
+                  const std::string& ready = {}) override {
         if (ended_) return false;
         completionChoices = &choices;
+        TypeAhead(ready);
         char* text = readline("> ");
         completionChoices = nullptr;
         if (!text) {
@@ -265,7 +292,12 @@ AnswerSource& ConsoleAsker::Source() {
     return *source_;
 }
 
-std::string ConsoleAsker::Ask(const kb::Question& question) {
+bool ConsoleAsker::OnTerminal() const {
+    if (source_) return source_->Terminal();
+    return !firstAnswers_ && isatty(STDIN_FILENO) && isatty(STDERR_FILENO);
+}
+
+std::vector<std::string> ConsoleAsker::ShowQuestion(const kb::Question& question) {
     std::fflush(stdout); // what was printed so far comes before the question on a terminal
     PrintLine(stderr, question.Prompt);
     std::vector<std::string> choices;
@@ -274,9 +306,13 @@ std::string ConsoleAsker::Ask(const kb::Question& question) {
         PrintLine(stderr, "  " + value);
         choices.push_back(kb::Cp1251ToUtf8(value));
     }
-    std::string line;
-    while (Source().ReadLine(line, choices)) {
-        if (!line.empty()) return kb::Utf8ToCp1251(line);
+    return choices;
+}
+
+bool ConsoleAsker::ReadAnswer(const kb::Question& question, const std::vector<std::string>& choices,
+                              std::string& line, const std::string& ready) {
+    while (Source().ReadLine(line, choices, ready)) {
+        if (!line.empty()) return true;
         // An empty answer is refused, as "OK" on an empty box is; a blank is an answer.
         PrintLine(stderr, kb::kAnswerRequired);
     }
@@ -284,7 +320,44 @@ std::string ConsoleAsker::Ask(const kb::Question& question) {
     // meant for this question is most likely missing.
     PrintUtf8Line(stderr, analysis::WarningLine("ответы кончились: на вопрос об объекте «"_w +
                                                 question.ObjName + "» дан пустой ответ."_w));
-    return "";
+    line.clear();
+    return false;
+}
+
+std::string ConsoleAsker::Ask(const kb::Question& question) {
+    const std::vector<std::string> choices = ShowQuestion(question);
+    std::string line;
+    ReadAnswer(question, choices, line, {});
+    return kb::Utf8ToCp1251(line);
+}
+
+namespace {
+
+// The words typed at a question on a terminal that are commands (UTF-8).
+struct Command {
+    std::string_view word;
+    ConsoleAsker::Reply::Kind kind;
+};
+constexpr Command kCommands[] = {
+    {"?", ConsoleAsker::Reply::Kind::Why},
+    {"почему", ConsoleAsker::Reply::Kind::Why},
+    {"<", ConsoleAsker::Reply::Kind::Back},
+    {"назад", ConsoleAsker::Reply::Kind::Back},
+    {"не знаю", ConsoleAsker::Reply::Kind::DontKnow},
+};
+
+} // namespace
+
+ConsoleAsker::Reply ConsoleAsker::AskAtTerminal(const kb::Question& question,
+                                                const std::string& ready) {
+    const std::vector<std::string> choices = ShowQuestion(question);
+    std::string line;
+    if (!ReadAnswer(question, choices, line, kb::Cp1251ToUtf8(ready)))
+        return {Reply::Kind::Answer, ""};
+    if (std::find(choices.begin(), choices.end(), line) == choices.end())
+        for (const Command& c : kCommands)
+            if (line == c.word) return {c.kind, ""};
+    return {Reply::Kind::Answer, kb::Utf8ToCp1251(line)};
 }
 
 } // namespace console

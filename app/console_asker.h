@@ -10,6 +10,13 @@
 // converted all the same, its invalid bytes becoming "?") and, once no more answers will be
 // taken from it (another -a item, the end of the run), of the answers left unused.
 //
+// On a terminal (standard input and standard error are terminals, and no answers file serves the
+// question) a consultation may be driven step by step (AskAtTerminal): the line read may then
+// also be a command, "?" or "почему" (why), "<" or "назад" (back), "не знаю" (I don't know),
+// unless it is one of the question's offered values, which is always that answer; the earlier
+// answer of a question asked again is ready in the edit line. Answers from a file or a pipe are
+// never commands.
+//
 // It changes nothing in the knowledge base; the engine stores the answer itself.
 #pragma once
 
@@ -20,6 +27,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace console {
 
@@ -48,11 +56,28 @@ class ConsoleAsker {
     // AskValue: the answer (Windows-1251) to the question, possibly empty.
     std::string Ask(const kb::Question& question);
 
+    // Whether the next question would be answered on a terminal (no answers file serves it).
+    bool OnTerminal() const;
+
+    // What was typed at a question on a terminal: an answer, or a command.
+    struct Reply {
+        enum class Kind { Answer, Why, Back, DontKnow };
+        Kind kind;
+        std::string text; // the answer (Windows-1251), possibly empty at the end of input
+    };
+    // Shows the question as Ask does and reads one line, the text `ready` (Windows-1251) in the
+    // edit line to take or change.
+    Reply AskAtTerminal(const kb::Question& question, const std::string& ready);
+
     // At the end of a run: warns of the answers left unused in the answers file in use.
     void WarnUnused();
 
   private:
-    AnswerSource& Source(); // opened on first use
+    AnswerSource& Source();                                              // opened on first use
+    std::vector<std::string> ShowQuestion(const kb::Question& question); // the choices (UTF-8)
+    // Reads an answer that is not empty; false at the end of input, warned of.
+    bool ReadAnswer(const kb::Question& question, const std::vector<std::string>& choices,
+                    std::string& line, const std::string& ready);
     std::optional<std::string> firstAnswers_;
     bool firstItemPending_; // the first -a item has not been carried out yet
     std::unique_ptr<AnswerSource> source_;

@@ -6,8 +6,10 @@
 #include "app/console_asker.h"
 #include "files/logfile.h"
 #include "files/textfile.h"
+#include "inference/consultation.h"
 #include "inference/engine.h"
 #include "kb/text.h"
+#include "web/publish.h"
 #include "workspace/caserun.h"
 #include "workspace/workspace.h"
 
@@ -56,6 +58,12 @@ void WidenOutputPipe() {
 #endif
 }
 
+// Said once before the first question answered on a terminal.
+std::string TerminalHint() {
+    return "Команды вместо ответа: ? или почему - зачем этот вопрос, < или назад - к предыдущему "
+           "вопросу, не знаю - значение неизвестно."_w;
+}
+
 // The empty goal is refused, as the goal button refuses it.
 bool RefuseEmptyGoal(const std::string& goal) {
     if (!goal.empty()) return false;
@@ -91,9 +99,11 @@ class Session {
         using Kind = Item::Kind;
         switch (item.kind) {
         case Kind::Load:
+            publication_.Loaded(item.file, item.arg);
             work_.Load(item.file, item.arg);
             return Loaded();
         case Kind::Goal:
+            publication_.Goal(item.arg);
             return ConsultGoal(item.arg);
         case Kind::Answers:
             asker_.UseFile(item.arg);
@@ -109,7 +119,11 @@ class Session {
             work_.SaveAs(item.file, item.arg);
             break;
         case Kind::ClearFacts:
+            publication_.FactsCleared();
             work_.ClearFacts();
+            break;
+        case Kind::NewConsultation:
+            work_.NewConsultation();
             break;
         case Kind::Check:
             Check();
@@ -118,6 +132,9 @@ class Session {
             return ShowNeeds(item.arg);
         case Kind::How:
             ShowHow();
+            break;
+        case Kind::Publish:
+            publication_.Write(item.arg);
             break;
         case Kind::Test:
             Test(item.arg);
@@ -165,9 +182,47 @@ class Session {
         const std::string goal = kb::Utf8ToCp1251(goalUtf8);
         if (RefuseEmptyGoal(goal)) return false;
         WarnUnknownGoal(goal);
-        for (const std::string& line : work_.Consult(goal).Lines)
+        const std::vector<std::string> lines =
+            asker_.OnTerminal() ? ConsultAtTerminal(goal) : work_.Consult(goal).Lines;
+        for (const std::string& line : lines)
             PrintLine(stdout, line);
         return true;
+    }
+
+    // A consultation answered on a terminal, step by step: each line typed is an answer or a
+    // command (ConsoleAsker::AskAtTerminal); before the first question of the run, a hint says
+    // which commands there are.
+    std::vector<std::string> ConsultAtTerminal(const std::string& goal) {
+        const kb::Consultation& c = work_.BeginConsultation(goal);
+        while (c.Asking()) {
+            if (!hinted_) {
+                hinted_ = true;
+                std::fflush(stdout);
+                PrintLine(stderr, TerminalHint());
+            }
+            const auto earlier = c.EarlierAnswer();
+            const ConsoleAsker::Reply reply =
+                asker_.AskAtTerminal(c.CurrentQuestion(), earlier ? earlier->text : "");
+            using Kind = ConsoleAsker::Reply::Kind;
+            switch (reply.kind) {
+            case Kind::Answer:
+                work_.Answer(reply.text);
+                break;
+            case Kind::DontKnow:
+                work_.DontKnow();
+                break;
+            case Kind::Back:
+                if (!work_.Back()) PrintLine(stderr, kb::kNoEarlierQuestion);
+                break;
+            case Kind::Why:
+                for (const std::string& line : kb::WhyLines(*c.WhyAsked()))
+                    PrintLine(stderr, "  " + line);
+                break;
+            }
+        }
+        std::vector<std::string> lines = c.Result().Lines;
+        work_.EndConsultation();
+        return lines;
     }
 
     void Check() {
@@ -228,12 +283,15 @@ class Session {
 
     ConsoleAsker asker_; // outlives the workspace, which takes its hook back
     workspace::Workspace work_;
+    web::Publication publication_; // what --publish puts in the page
+    bool warned_ = false;          // some --check found a warning
+    bool hinted_ = false;          // the terminal's commands were told
+    // The cases:
     workspace::CaseRecorder recorder_;
     std::vector<workspace::CasesRun> runs_; // of the --test items, for --junit
     std::vector<std::string> junit_;
     std::string caseName_; // of the next --save-case (Windows-1251); empty: the goal and the date
     bool caseFailed_ = false; // some --test had a case that did not pass
-    bool warned_ = false; // some --check found a warning
 };
 
 // An error as the top-level handler reports it: its text and a full stop, after the file (and

@@ -7,6 +7,7 @@ add_library(kbconsole STATIC
   app/console_run.cpp
   app/console_args.cpp
   app/console_asker.cpp
+  web/publish.cpp web/json.cpp
 )
 target_include_directories(kbconsole PRIVATE ${EDITLINE_INCLUDE_DIR})
 target_link_libraries(kbconsole PUBLIC kbworkspace PRIVATE ${EDITLINE_LIBRARY})

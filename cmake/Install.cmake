@@ -7,6 +7,9 @@
 #                                      program looks for them in the sibling "Help" of the folder
 #                                      its executable is in
 #   share/kbshell/examples             the example knowledge bases, their answers and cases
+#   share/kbshell/web                  the page (cmake/Web.cmake): index.html with its script
+#                                      and .wasm, and the one-file kbshell.html, which
+#                                      kbconsult --publish finds there
 #   share/applications, share/mime/packages, share/icons/hicolor
 #                                      the menu entry, the three file types, the icon
 #   share/man/ru/man1, share/man/man1  the manual pages, Russian and English
@@ -19,6 +22,11 @@ set(KB_PRIVDIR lib/kbshell)
 install(TARGETS kbconsult RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY examples/ DESTINATION ${KB_DATADIR}/examples)
 install(FILES dist/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+if(KB_WEB)
+  install(DIRECTORY ${CMAKE_BINARY_DIR}/web/ DESTINATION ${KB_DATADIR}/web
+          FILES_MATCHING PATTERN "*.html" PATTERN "*.css" PATTERN "*.js" PATTERN "*.wasm"
+          PATTERN "kbcore-single.js" EXCLUDE)
+endif()
 
 # Relative symbolic links, made in the build tree and installed as links.
 function(kb_install_link target name destination)

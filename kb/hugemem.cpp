@@ -128,8 +128,9 @@ class Arena {
     std::vector<Range> free_; // the given-back blocks below top_, by offset, none adjacent
 };
 
-// Never destroyed: tables that are never destroyed hold its blocks until exit.
-Arena& TheArena() {
+// Never destroyed: tables that are never destroyed hold its blocks until exit. (Unused where the
+// build has no arena: a plain or a 32-bit one.)
+[[maybe_unused]] Arena& TheArena() {
     static Arena& arena = *new Arena;
     return arena;
 }

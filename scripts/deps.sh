@@ -14,6 +14,7 @@ PACKAGES=("$@")
   libbenchmark-dev
   fonts-dejavu-core
   desktop-file-utils libxml2-utils man-db
+  emscripten nodejs chromium
 )
 
 missing=()

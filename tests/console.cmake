@@ -1,7 +1,7 @@
 # Golden tests of the console program: each case runs build/kbconsult on fixtures and compares
 # its output, exit status and written files byte for byte (tests/console/console_test.sh).
 if(TARGET kbconsult)
-  foreach(case worked_example cyrillic asking answer_sources answers_warnings errors usage
+  foreach(case worked_example cyrillic asking answer_sources new_consultation answers_warnings errors usage
           empty_goal encoding log_file saves check needs messages how misspelled_goal)
     add_test(NAME console.${case}
              COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/console/console_test.sh

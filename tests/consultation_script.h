@@ -142,6 +142,18 @@ inline std::vector<std::string> HowTreeLines(const analysis::DerivationRecord& r
     return lines;
 }
 
+// The outcome as the empty answers would leave it where "I don't know" was given: without the
+// UserDidNotKnow events and without the words the --how listing (UTF-8) or its trees
+// (Windows-1251) add for such an answer.
+inline void AsEmptyAnswers(Outcome& outcome) {
+    std::erase_if(outcome.events,
+                  [](const std::string& e) { return e.starts_with("did not know"); });
+    for (const std::string& words :
+         {std::string(" — пользователь ответил «не знаю»"), W(" — пользователь ответил «не знаю»")})
+        for (std::string& line : outcome.how)
+            if (line.ends_with(words)) line.resize(line.size() - words.size());
+}
+
 inline Outcome OutcomeNow(const Listening& listening, const std::vector<std::string>& result,
                           HowListing how = analysis::DerivationLines) {
     return {result, kb::ExplanationLog().Lines(), how(listening.record), listening.trace.lines,
@@ -293,8 +305,7 @@ inline void CheckStepsInvariant(const std::function<void()>& load, const std::st
             return k < run.answers.size() ? run.answers[k++].text : std::string();
         });
         const Outcome consulted = OutcomeNow(listening, kb::Consult(goal).Lines, how);
-        std::erase_if(stepped.events,
-                      [](const std::string& e) { return e.starts_with("did not know"); });
+        AsEmptyAnswers(stepped);
         expect(k == run.answers.size() && consulted == stepped, "Consult ends the same");
         kb::SetAskValue(nullptr);
     }

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -149,8 +150,14 @@ void TCasesWin::RunBtnClick() {
     ShowRun();
 }
 
+// Run once the command that changed the base is over: a consultation still holds its result.
 void TCasesWin::BaseChanged() {
-    if (isVisible() && !path_.empty()) RunBtnClick();
+    if (!isVisible() || path_.empty() || pending_) return;
+    pending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        pending_ = false;
+        if (isVisible()) RunBtnClick();
+    });
 }
 
 void TCasesWin::ShowRun() {

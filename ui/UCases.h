@@ -6,8 +6,9 @@
 // asked about in none) is listed under it. The summary stands above the list.
 //
 // It runs the file again when its button is pressed and, while it is open, whenever the main
-// window says the base changed (BaseChanged), as the check window does. A run leaves the tables
-// as they were (Workspace::Aside) and tells nothing. It computes no result itself.
+// window says the base changed (BaseChanged), as the check window does, once the command that
+// changed it is over. A run leaves the tables as they were (Workspace::Aside) and tells nothing.
+// It computes no result itself.
 #pragma once
 
 #include <QDialog>
@@ -64,6 +65,7 @@ class TCasesWin : public QDialog {
     std::string path_; // the cases file open; empty: none
     workspace::CaseRecorder& recorder_;
     workspace::CasesRun run_;
+    bool pending_ = false; // a run after a change is due
 };
 
 extern TCasesWin* CasesWin;

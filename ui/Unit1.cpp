@@ -14,6 +14,7 @@
 #include "ui/UNeeds.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
+#include "ui/Unit7.h"
 #include "ui/Unit8.h"
 #include "ui/lists.h"
 #include "ui/work.h"
@@ -391,6 +392,15 @@ void TForm1::BuildMenu() {
     IHow->setToolTip(QStringLiteral(
         "Дерево вывода значений цели последней консультации: правила, условия, уверенности"));
     IHow->setEnabled(false); // until a consultation with a goal
+    INew = IAnalysis->addAction(QStringLiteral("Новая консультация"));
+    INew->setObjectName("INew");
+    INew->setShortcut(Qt::CTRL | Qt::Key_N);
+    INew->setToolTip(QStringLiteral("Забыть ответы и выведенные значения; факты из файлов и "
+                                    "добавленные вручную остаются"));
+    ui::OnEvent(INew, &QAction::triggered, this, [this] {
+        ui::Work->NewConsultation();
+        Refresh();
+    });
     // The cases of the base: the window that runs them, and the last consultation saved as one.
     ICases = IAnalysis->addAction(QStringLiteral("Примеры"));
     ICases->setObjectName("ICases");
@@ -619,7 +629,7 @@ void TForm1::GoalBtnClick() {
     const std::string goal = ui::FromQ(Edit1->text());
     // The facts the consultation adds are in the tables, and told, whatever the result dialog
     // does; the lists show them when it closes.
-    const kb::ConsultResult result = ui::Work->Consult(goal);
+    const kb::ConsultResult result = ConsultInDialog(*ui::Work, goal);
     if (!result.GoalGiven) {
         ui::ShowError(ui::ToQ(kb::kGoalRequired));
         return;

@@ -46,13 +46,15 @@ std::size_t Step::Bytes() const {
     for (const auto& image : images)
         bytes += BytesOf(image.second) + sizeof(image.first);
     if (sources) bytes += sourcesBytes;
+    if (stated) bytes += stated->Bytes();
     if (names)
         for (const std::string& name : *names)
             bytes += sizeof(name) + name.size();
     return bytes;
 }
 
-void Exchange(Step& step, analysis::SourceMap& sources, std::array<std::string, 3>& names) {
+void Exchange(Step& step, analysis::SourceMap& sources, Stated& stated,
+              std::array<std::string, 3>& names) {
     // The map now in use is estimated beside the tables it describes, before they change.
     const std::size_t live = step.sources ? BytesOf(sources) : 0;
     if (step.rulesTouched)
@@ -66,6 +68,7 @@ void Exchange(Step& step, analysis::SourceMap& sources, std::array<std::string, 
         std::swap(*step.sources, sources);
         step.sourcesBytes = live;
     }
+    if (step.stated) std::swap(*step.stated, stated);
     if (step.names) std::swap(*step.names, names);
 }
 

@@ -39,6 +39,7 @@
 #include "kb/chunked.h"
 #include "kb/kb.h"
 #include "workspace/changes.h"
+#include "workspace/stated.h"
 
 #include <array>
 #include <cstddef>
@@ -71,15 +72,17 @@ struct Step {
     // Held whole where the change touched them.
     std::optional<analysis::SourceMap> sources;
     std::size_t sourcesBytes = 0; // BytesOf(*sources), taken beside the tables it describes
+    std::optional<Stated> stated; // what was stated, held with the source map
     std::optional<std::array<std::string, 3>> names;
 
     // What the records held take, estimated from their sizes.
     std::size_t Bytes() const;
 };
 
-// Exchanges what step holds with the tables, the source map and the file names: takes the
-// change back, or makes it again.
-void Exchange(Step& step, analysis::SourceMap& sources, std::array<std::string, 3>& names);
+// Exchanges what step holds with the tables, the source map, what was stated and the file
+// names: takes the change back, or makes it again.
+void Exchange(Step& step, analysis::SourceMap& sources, Stated& stated,
+              std::array<std::string, 3>& names);
 
 // Estimates of what records take, counted against the limit; a source map's from the tables as
 // they are (it tells none of its sizes), so only the map of the tables now is estimated here.

@@ -30,7 +30,7 @@ void Workspace::RemoveListener(Listener& listener) {
 }
 
 void Workspace::Tell(Changes what) {
-    if (quiet_) return;
+    if (aside_) return;
     for (Listener* listener : listeners_)
         listener->Changed(what);
 }
@@ -167,6 +167,7 @@ void Workspace::KeepSources(Step& step) const {
     if (!Recording()) return;
     step.sources.emplace(sources_);
     step.sourcesBytes = BytesOf(sources_);
+    step.stated.emplace(stated_);
 }
 
 void Workspace::Finish(Step step, Changes told) {
@@ -196,7 +197,7 @@ Changes Workspace::Move(Step& step) {
         told |= Change::Objects | Change::Values;
         consulted_ = false;
     }
-    Exchange(step, sources_, fileNames_);
+    Exchange(step, sources_, stated_, fileNames_);
     if (step.objectsTouched) told |= Change::Objects | Change::Values | Change::Questions;
     if (!step.told.Has(Change::Emptied) || kb::RuleCount() > 0 || kb::ObjCount() > 0)
         told = told.Without(Change::Emptied);
@@ -255,6 +256,8 @@ void Workspace::Load(kb::FileKind kind, const std::string& path) {
     FileName(kind) = path;
     ImageKeeper keeper(sources_, step, journal_.Limit());
     kb::ReadObserver* observer = Recording() ? static_cast<kb::ReadObserver*>(&keeper) : &sources_;
+    Stated::FactsReading noting(*observer, stated_); // a facts file's facts are stated facts
+    if (kind == kb::FileKind::Facts) observer = &noting;
     // What was read before an error stays in the tables, and is taken back as a whole load.
     auto finish = [&] {
         step.ruleCount = kb::RuleCount() - step.ruleAt;
@@ -304,6 +307,7 @@ void Workspace::ClearBase() {
         kb::ExchangeRules(0, kb::RuleCount(), step.rules);
         kb::ExchangeObjTail(0, step.tail);
         step.sources.emplace(std::move(sources_));
+        step.stated.emplace(stated_);
         step.names = fileNames_;
     }
     for (std::string& name : fileNames_)
@@ -311,6 +315,7 @@ void Workspace::ClearBase() {
     kb::ClearRules();
     kb::ClearObjects();
     sources_ = analysis::SourceMap(options_.detail);
+    stated_.BaseCleared();
     MakeStale();
     Finish(std::move(step), Change::Rules | Change::Objects | Change::Values | Change::Questions |
                                 Change::Record | Change::Emptied);
@@ -324,6 +329,7 @@ void Workspace::ClearFacts() {
     KeepSources(step);
     kb::ClearFacts();
     sources_.FactsCleared();
+    stated_.FactsCleared();
     Finish(std::move(step), Change::Values);
 }
 
@@ -335,6 +341,7 @@ kb::FactChange Workspace::AddFact(kb::Name obj, kb::Name value, std::uint8_t cf)
     KeepSources(step);
     const kb::FactChange change = kb::AddFact(obj, value, cf);
     sources_.FactStated(obj, value);
+    stated_.Fact(obj, value, cf);
     Finish(std::move(step), Change::Objects | Change::Values);
     return change;
 }
@@ -359,8 +366,10 @@ bool Workspace::DropValues(std::string what, const std::string& obj, std::int32_
     KeepImage(step, i);
     KeepSources(step);
     const bool done = k > 0 ? kb::DeleteFact(obj, k) : kb::ClearObjFacts(obj);
-    for (const kb::Name& value : dropped)
+    for (const kb::Name& value : dropped) {
         sources_.FactDropped(kb::Name(obj), value);
+        stated_.Dropped(kb::Name(obj), value);
+    }
     Finish(std::move(step), Change::Values);
     return done;
 }
@@ -433,32 +442,41 @@ kb::ConsultResult Workspace::Consult(const std::string& goal) {
         MakeStale();
         Tell(Change::Record);
     }
+    const std::int32_t before = kb::ObjCount();
     kb::ConsultResult result = kb::Consult(goal);
+    stated_.MadeByConsultation(before);
     current_ = options_.record && record_.Consulted();
     Tell(Change::Objects | Change::Values | Change::Record);
     return result;
 }
 
 // The object table is copied once into a holder that changes places with the table afterwards;
-// the log and the stated facts are kept by exchange and copy. What the consultations of work
-// derive, register or ask is forgotten with them.
+// the log is kept by exchange, what was stated by a copy (12 bytes a fact), the front end's
+// consultation by moving it out of the way. What the consultations of work derive, register or
+// ask is forgotten with them.
 void Workspace::Aside(const std::function<void()>& work) {
     kb::Chunked<kb::Obj> objects;
     for (std::int32_t i = 1; i <= kb::ObjCount(); ++i)
         objects.push_back(kb::Objs(i));
     kb::ExplanationLines log;
     log.swap(kb::ExplanationLog());
+    Stated stated = stated_;
+    std::unique_ptr<kb::Consultation> held = std::move(consultation_);
+    const std::int32_t heldFrom = consultedFrom_;
     const bool consulted = consulted_, current = current_;
     if (options_.record) kb::RemoveSearchListener(record_);
-    quiet_ = true;
+    aside_ = true;
     auto putBack = [&] {
         EndConsultation();
         kb::ExchangeObjTail(0, objects);
         kb::ExplanationLog().swap(log);
+        stated_ = std::move(stated);
+        consultation_ = std::move(held);
+        consultedFrom_ = heldFrom;
         if (options_.record) kb::AddSearchListener(record_);
         consulted_ = consulted;
         current_ = current;
-        quiet_ = false;
+        aside_ = false;
     };
     try {
         work();
@@ -467,6 +485,13 @@ void Workspace::Aside(const std::function<void()>& work) {
         throw;
     }
     putBack();
+}
+
+void Workspace::AddPassingFact(kb::Name obj, kb::Name value, std::uint8_t cf) {
+    const std::int32_t before = kb::ObjCount();
+    kb::AddFact(obj, value, cf);
+    stated_.MadeByConsultation(before);
+    Tell(Change::Objects | Change::Values);
 }
 
 void Workspace::Check(const std::function<void(const analysis::Finding&)>& report) const {
@@ -478,7 +503,74 @@ std::vector<analysis::Finding> Workspace::Check() const {
 }
 
 std::vector<analysis::Need> Workspace::Needs(std::string_view goal) const {
-    return analysis::Needs(goal);
+    const std::int32_t before = kb::ObjCount();
+    std::vector<analysis::Need> needs = analysis::Needs(goal);
+    stated_.MadeByConsultation(before);
+    return needs;
+}
+
+// ---- Consulting step by step, and starting anew ----
+
+const kb::Consultation& Workspace::BeginConsultation(const std::string& goal) {
+    EndConsultation();
+    if (!goal.empty() && current_) {
+        MakeStale();
+        Tell(Change::Record);
+    }
+    if (!goal.empty()) consulted_ = true;
+    consultedFrom_ = kb::ObjCount();
+    consultation_ = std::make_unique<kb::Consultation>(goal, kb::Consultation::GoingBack::Allowed);
+    if (!goal.empty()) StepDone();
+    return *consultation_;
+}
+
+// Once the consultation is done, told as Consult tells it.
+void Workspace::StepDone() {
+    if (!consultation_->Done()) return;
+    stated_.MadeByConsultation(consultedFrom_);
+    current_ = options_.record && record_.Consulted();
+    Tell(Change::Objects | Change::Values | Change::Record);
+}
+
+void Workspace::Answer(std::string text) {
+    if (!consultation_ || !consultation_->Asking()) return;
+    consultation_->Answer(std::move(text));
+    StepDone();
+}
+
+void Workspace::DontKnow() {
+    if (!consultation_ || !consultation_->Asking()) return;
+    consultation_->DontKnow();
+    StepDone();
+}
+
+bool Workspace::Back() {
+    if (!consultation_ || !consultation_->Back()) return false;
+    if (current_) { // from the end: the consultation is open again
+        MakeStale();
+        Tell(Change::Record);
+    }
+    return true;
+}
+
+void Workspace::EndConsultation() {
+    if (!consultation_) return;
+    const bool paused = consultation_->Asking();
+    consultation_.reset();
+    if (paused) {
+        stated_.MadeByConsultation(consultedFrom_);
+        Tell(Change::Objects | Change::Values);
+    }
+}
+
+void Workspace::NewConsultation() {
+    EndConsultation();
+    stated_.Restore();
+    // The table was rebuilt: the journal's steps name objects by places that may have moved.
+    // Aside puts the table back as it was, places and all.
+    if (!aside_) journal_.Clear();
+    MakeStale();
+    Tell(Change::Objects | Change::Values | Change::Record);
 }
 
 } // namespace workspace

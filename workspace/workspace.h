@@ -48,15 +48,18 @@
 #include "analysis/findings.h"
 #include "analysis/needs.h"
 #include "analysis/sources.h"
+#include "inference/consultation.h"
 #include "inference/engine.h"
 #include "kb/kb.h"
 #include "workspace/changes.h"
 #include "workspace/filekinds.h"
 #include "workspace/journal.h"
+#include "workspace/stated.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -137,15 +140,42 @@ class Workspace {
     // ---- Consulting and what the knowledge engineer asks ----
     // kb::Consult; an empty goal changes nothing and gives GoalGiven false.
     kb::ConsultResult Consult(const std::string& goal);
+
+    // A consultation driven step by step, by a front end that asks the user itself (and may say
+    // why, take "I don't know" and go back: kb::Consultation with going back allowed). Begin
+    // runs it to its first question or its end; each step runs it to the next one. Once it is
+    // done, the record and the listeners are told as after Consult; one begun while another is
+    // paused abandons that one (its tables stay as a consultation stopped there leaves them).
+    // An empty goal changes nothing: done at once, GoalGiven false. While it is paused, nothing
+    // else should change the tables (kb::Consultation).
+    const kb::Consultation& BeginConsultation(const std::string& goal);
+    // The consultation begun, done or paused, until the next begins or it is ended; null: none.
+    const kb::Consultation* Consulting() const { return consultation_.get(); }
+    void Answer(std::string text);
+    void DontKnow();
+    bool Back(); // false, changing nothing, at the first question (kb::kNoEarlierQuestion)
+    // Forgets the consultation begun; one paused stays stopped where it is.
+    void EndConsultation();
+
+    // Starting anew: what consultations derived, reinforced and were told is forgotten, the
+    // stated facts stand at their stated certainties, and the objects only consultations made
+    // go (workspace/stated.h): the next consultation goes and logs as after the same loads and
+    // edits from an empty base. It starts no consultation; the explanation log stays until the
+    // next one empties it; the record is no longer current; the undo journal is emptied (its steps
+    // name objects by places the rebuilt table may have moved).
+    void NewConsultation();
     // The checker's findings, with the places of what was read.
     void Check(const std::function<void(const analysis::Finding&)>& report) const;
     std::vector<analysis::Finding> Check() const;
     std::vector<analysis::Need> Needs(std::string_view goal) const;
     // Runs work, consultations that are to change nothing (a run of cases: workspace/caserun.h),
     // and then puts back the object table (values, certainties, settled marks, admissible
-    // values), the explanation log and what was stated as they were before it; the record does
-    // not follow the consultations of work and stays as it was. The listeners are told nothing,
-    // during work or after it. Also when work raises an error.
+    // values), the explanation log and what was stated as they were before it, also when work
+    // raises an error; the record does not follow the consultations of work and stays as it
+    // was, and so does the journal. The listeners are told nothing, during work or after it.
+    // The consultation begun by the front end is moved out of the way and back: one done keeps
+    // its result; one paused should not go on afterwards (its search stands on records that
+    // moved), so a front end calls this between its commands, not while it asks.
     void Aside(const std::function<void()>& work);
     // A fact for the next consultation only (a case's): added as kb::AddFact adds it, but not
     // stated, so that the next start anew forgets it as it forgets what consultations derived,
@@ -172,6 +202,7 @@ class Workspace {
     void ForgetConsulted();
     void MakeStale();
     std::vector<kb::Name> ValuesOf(const std::string& obj, std::int32_t k) const;
+    void StepDone();
 
     Options options_;
     std::array<std::string, 3> fileNames_; // by kb::FileKind
@@ -179,11 +210,14 @@ class Workspace {
     analysis::DerivationRecord record_;
     bool current_ = false;
     std::vector<Listener*> listeners_;
-    bool quiet_ = false; // Aside: nothing is told
+    bool aside_ = false; // within Aside: nothing is told, the journal is kept
     Journal journal_;
     bool consulted_ = false;               // a consultation since the journal last moved
     std::array<std::uint64_t, 3> saved_{}; // by kind: the journal's state when last saved
     std::array<bool, 3> editedSince_{};    // by kind: an edit since then, undo not counted
+    mutable Stated stated_;                // listing the needs registers premises, making objects
+    std::unique_ptr<kb::Consultation> consultation_;
+    std::int32_t consultedFrom_ = 0; // kb::ObjCount() when consultation_ began
 };
 
 } // namespace workspace

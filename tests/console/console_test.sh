@@ -268,6 +268,25 @@ missing: File not found.
 EOF
 }
 
+# --new-consultation forgets the answers and what consultations derived, keeps the facts read:
+# the next goal is asked again, and goes and logs as on the same files loaded afresh; the answers
+# file goes on where it was.
+case_new_consultation() {
+    cp "$data"/weather.rul "$data"/weather.fct .
+    printf 'sad\nhappy\n' >two
+    printf 'happy\n' >one
+    run weather.rul weather.fct -a two -g drink -g drink --new-consultation -g drink -l anew.log
+    expect_status 0
+    [ "$(grep -c '^Введите значение для mood$' err)" = 2 ] ||
+        fail "not asked again after --new-consultation"
+    cp out anew.out
+    run weather.rul weather.fct -a one -g drink -l fresh.log
+    expect_status 0
+    cmp -s anew.log fresh.log || fail "the log differs from the fresh base's"
+    tail -n "$(wc -l <out)" anew.out >anew.tail
+    cmp -s anew.tail out || fail "the result differs from the fresh base's"
+}
+
 # An answers file tells what will go wrong with it: its first line that is not UTF-8 (a file
 # saved in Windows-1251: the answer's letters become "?"), and the answers left unused once no
 # more will be taken from it (another -a item, the end of the run; empty lines are no answers).

@@ -14,6 +14,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -26,13 +27,13 @@ const char kRules[] = "\xef\xf0\xe0\xe2\xe8\xeb\xee\x31:\xe5\xf1\xeb\xe8\r\n" //
                       "\xf2\xee\r\n"                                          // то
                       "\xf5=\xe4\xe0,\xea\xe4=100.\r\n";                      // х=да,кд=100.
 
-// The rules file, written for one run and removed after it; one name a process, since the tests
+// A rules file, written for one run and removed after it; one name a process, since the tests
 // of this file may run side by side.
 struct RulesFile {
     std::string path = testing::TempDir() + "terminal_test_" + std::to_string(getpid()) + ".rul";
-    RulesFile() {
+    explicit RulesFile(const std::string& text) {
         std::FILE* f = std::fopen(path.c_str(), "wb");
-        std::fwrite(kRules, 1, sizeof kRules - 1, f);
+        std::fwrite(text.data(), 1, text.size(), f);
         std::fclose(f);
     }
     ~RulesFile() { std::remove(path.c_str()); }
@@ -55,32 +56,57 @@ bool ReadUntil(int fd, std::string& shown, const std::string& want, int ms) {
     return true;
 }
 
-// Consults the goal "а" on a pseudo-terminal, types keys at the first prompt and returns all
-// the terminal showed until the program ended.
-std::string Typed(const std::string& keys) {
-    const RulesFile rules;
+// How many times the prompt was shown.
+std::size_t Prompts(const std::string& shown) {
+    std::size_t n = 0;
+    for (std::size_t p = shown.find("> "); p != std::string::npos; p = shown.find("> ", p + 2))
+        ++n;
+    return n;
+}
+
+// Runs kbconsult on the rules file and the items args on a pseudo-terminal, types keys[k] once
+// the prompt has been shown k + 1 times, and returns all the terminal showed until the program
+// ended.
+std::string Session(const std::string& rulesText, const std::vector<std::string>& args,
+                    const std::vector<std::string>& keys) {
+    const RulesFile rules(rulesText);
     int fd = -1;
-    winsize size{24, 80, 0, 0};
+    winsize size{24, 200, 0, 0};
     const pid_t pid = forkpty(&fd, nullptr, nullptr, &size);
     if (pid == 0) {
         setenv("TERM", "xterm", 1);
         setenv("LC_ALL", "C.UTF-8", 1);
-        execl(KBCONSULT_PATH, "kbconsult", rules.path.c_str(), "-g", "\xd0\xb0", nullptr);
+        std::vector<const char*> argv{"kbconsult", rules.path.c_str()};
+        for (const std::string& a : args)
+            argv.push_back(a.c_str());
+        argv.push_back(nullptr);
+        execv(KBCONSULT_PATH, const_cast<char* const*>(argv.data()));
         _exit(127);
     }
     EXPECT_GT(pid, 0);
     if (pid <= 0) return "";
     std::string shown;
-    EXPECT_TRUE(ReadUntil(fd, shown, "> ", 10000)) << shown;
-    // The keys, then an end of input in case the answer was refused and is read again.
-    const std::string all = keys + "\x04";
-    EXPECT_EQ(write(fd, all.data(), all.size()), static_cast<ssize_t>(all.size()));
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (Prompts(shown) < k + 1 && std::chrono::steady_clock::now() < end)
+            ReadUntil(fd, shown, "\x01never", 50); // whatever comes in that time
+        EXPECT_GE(Prompts(shown), k + 1) << shown;
+        EXPECT_EQ(write(fd, keys[k].data(), keys[k].size()), static_cast<ssize_t>(keys[k].size()));
+    }
+    // Then an end of input in case an answer was refused and is read again.
+    EXPECT_EQ(write(fd, "\x04", 1), 1);
     ReadUntil(fd, shown, "\x01never", 10000);
     kill(pid, SIGKILL); // nothing when it has ended
     int status = 0;
     waitpid(pid, &status, 0);
     close(fd);
     return shown;
+}
+
+// Consults the goal "а" on a pseudo-terminal, types keys at the first prompt and returns all
+// the terminal showed until the program ended.
+std::string Typed(const std::string& keys) {
+    return Session(std::string(kRules, sizeof kRules - 1), {"-g", "\xd0\xb0"}, {keys});
 }
 
 // "Требуется выбрать/ввести значение": the answer line was empty.
@@ -129,4 +155,100 @@ TEST(ConsoleTerminal, SecondTabListsTheCandidates) {
                               "\xd1\x80\xd0\xb5\xd0\xbc\xd0\xbe\xd0\xbd\xd1\x82"})
         EXPECT_NE(shown.find(value), std::string::npos) << value << " not listed:\n" << shown;
     EXPECT_NE(shown.find("\r\n\xd1\x80\xd0\xb5 (100%)\r\n"), std::string::npos) << shown;
+}
+
+namespace {
+
+// Rules (Windows-1251): г needs б and в, б comes from д (a nested search asks д, then в is
+// asked); ж comes from the answer е, which may be "не знаю" or "?".
+//   правило1: если б=да и в=да то г=итог (90)
+//   правило2: если д=да то б=да (80)
+//   правило3: если е=не знаю то ж=1
+//   правило4: если е=? то ж=2
+const std::string kNested = "\xef\xf0\xe0\xe2\xe8\xeb\xee\x31:\xe5\xf1\xeb\xe8\r\n"
+                            "\xe1=\xe4\xe0 \xe8\r\n"
+                            "\xe2=\xe4\xe0\r\n"
+                            "\xf2\xee\r\n"
+                            "\xe3=\xe8\xf2\xee\xe3,\xea\xe4=90.\r\n"
+                            "\xef\xf0\xe0\xe2\xe8\xeb\xee\x32:\xe5\xf1\xeb\xe8\r\n"
+                            "\xe4=\xe4\xe0\r\n"
+                            "\xf2\xee\r\n"
+                            "\xe1=\xe4\xe0,\xea\xe4=80.\r\n"
+                            "\xef\xf0\xe0\xe2\xe8\xeb\xee\x33:\xe5\xf1\xeb\xe8\r\n"
+                            "\xe5=\xed\xe5 \xe7\xed\xe0\xfe\r\n"
+                            "\xf2\xee\r\n"
+                            "\xe6=1.\r\n"
+                            "\xef\xf0\xe0\xe2\xe8\xeb\xee\x34:\xe5\xf1\xeb\xe8\r\n"
+                            "\xe5=?\r\n"
+                            "\xf2\xee\r\n"
+                            "\xe6=2.\r\n";
+
+const std::string kHint = "Команды вместо ответа: ? или почему - зачем этот вопрос, < или назад - "
+                          "к предыдущему вопросу, не знаю - значение неизвестно.\r\n";
+const std::string kAskD = "Введите значение для д\r\n  да\r\n> ";
+
+std::size_t Count(const std::string& s, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t p = s.find(part); p != std::string::npos; p = s.find(part, p + 1))
+        ++n;
+    return n;
+}
+
+} // namespace
+
+// "?" and "почему" show why on standard error, each line two blanks in, and ask again; the hint
+// comes once, before the first question; the answers then go on as without them.
+TEST(ConsoleTerminal, WhyTellsTheRulesWaitingAndAsksAgain) {
+    const std::string why = "  Спрашиваю «д»: без этого значения нельзя проверить правила, "
+                            "ведущие к цели «г»:\r\n"
+                            "  правило2 ищет значение «б»:\r\n"
+                            "    если д=да — ищется сейчас\r\n"
+                            "    то б=да (80%)\r\n"
+                            "  правило1 ищет значение «г»:\r\n"
+                            "    если б=да — ищется сейчас\r\n"
+                            "    и в=да — ещё не проверялось\r\n"
+                            "    то г=итог (90%)\r\n";
+    for (const char* word : {"?", "почему"}) {
+        const std::string shown =
+            Session(kNested, {"-g", "г"}, {std::string(word) + "\r", "да\r", "да\r"});
+        EXPECT_EQ(shown.find(kHint + kAskD), 0u) << shown;
+        EXPECT_EQ(Count(shown, kHint), 1u) << shown;
+        EXPECT_NE(shown.find(word + std::string("\r\n") + why + kAskD), std::string::npos) << shown;
+        EXPECT_NE(shown.find("\r\nитог (72%)\r\n"), std::string::npos) << shown;
+    }
+}
+
+// "<" and "назад": refused at the first question (one line, the question asked again); after an
+// answer, the earlier question is asked again with its answer ready in the edit line, which Enter
+// takes.
+TEST(ConsoleTerminal, BackIsRefusedFirstThenAsksTheEarlierQuestionWithItsAnswer) {
+    const std::string refused = "Это первый вопрос консультации: предыдущего вопроса нет\r\n";
+    const std::string askV = "Введите значение для в\r\n  да\r\n> ";
+    for (const char* word : {"<", "назад"}) {
+        const std::string w = word + std::string("\r");
+        const std::string shown = Session(kNested, {"-g", "г"}, {w, "да\r", w, "\r", "да\r"});
+        EXPECT_NE(shown.find(word + std::string("\r\n") + refused + kAskD), std::string::npos)
+            << shown;
+        EXPECT_NE(shown.find(word + std::string("\r\n") + kAskD + "да"), std::string::npos)
+            << shown; // the earlier answer in the edit line
+        EXPECT_EQ(Count(shown, askV), 2u) << shown;
+        EXPECT_NE(shown.find("\r\nитог (72%)\r\n"), std::string::npos) << shown;
+    }
+}
+
+// "не знаю" gives no value and --how says so; a typed line equal to an offered value is that
+// answer, whatever command it spells.
+TEST(ConsoleTerminal, DontKnowAndOfferedValuesThatSpellCommands) {
+    const std::string dontKnow =
+        Session(kNested, {"-g", "г", "--how"}, {"не знаю\r", "не знаю\r", "не знаю\r"});
+    for (const char* line : {"\r\nг: значений нет — пользователь ответил «не знаю»\r\n",
+                             "\r\n    б: значений нет — пользователь ответил «не знаю»\r\n"})
+        EXPECT_NE(dontKnow.find(line), std::string::npos) << dontKnow;
+    for (const auto& [typed, result] : {std::pair{"не знаю", "1 (100%)"}, {"?", "2 (100%)"}}) {
+        const std::string shown = Session(kNested, {"-g", "ж"}, {typed + std::string("\r")});
+        EXPECT_NE(shown.find("\r\n" + std::string(result) + "\r\n"), std::string::npos)
+            << typed << ":\n"
+            << shown;
+        EXPECT_EQ(shown.find("Спрашиваю"), std::string::npos) << shown;
+    }
 }

@@ -138,9 +138,13 @@ TEST_F(ConsultationTest, DontKnowIsTheEmptyAnswerToldAsSuch) {
     EXPECT_EQ(std::count_if(events.begin(), events.end(),
                             [](const std::string& e) { return e.starts_with("did not know"); }),
               3);
-    std::erase_if(dontKnow.events,
-                  [](const std::string& e) { return e.starts_with("did not know"); });
-    EXPECT_EQ(dontKnow, empty); // the log, --how and the tables as for an empty answer
+    // --how says "не знаю" where the empty answer says nothing more.
+    EXPECT_EQ(std::count_if(dontKnow.how.begin(), dontKnow.how.end(),
+                            [](const std::string& l) { return l.ends_with("«не знаю»"); }),
+              std::count_if(empty.how.begin(), empty.how.end(),
+                            [](const std::string& l) { return l.ends_with(": значений нет"); }));
+    AsEmptyAnswers(dontKnow);
+    EXPECT_EQ(dontKnow, empty); // the log and the tables as for an empty answer
 }
 
 TEST_F(ConsultationTest, BackIsRefusedAtTheFirstQuestionAndWithoutLeave) {

@@ -9,6 +9,7 @@
 #include "ui/Unit7.h"
 #include "ui/Unit8.h"
 #include "ui/platform.h"
+#include "ui/work.h"
 
 #include <QApplication>
 #include <QDir>
@@ -402,6 +403,123 @@ class ConsultTest : public QObject {
             expected += line + "\r\n";
         QVERIFY(kb::ExplanationLog().size() > 3);
         QCOMPARE(test::ReadAll(dir.filePath("c.log")), QByteArray::fromStdString(expected));
+    }
+
+    // The step buttons: captions, accessible names, hints; "Назад" disabled at the first
+    // question; "Почему?" shows why inside the dialog, which stays open (a picture of it is left in
+    // /tmp/asking-shots); "Назад" asks the earlier question with its answer in the box. The
+    // result and explanation are those of the consultation answered straight.
+    void StepButtonsGoBackAndSayWhy() {
+        const auto load = [] {
+            kb::AppendRule(MakeRule("1", {{"б", "да"}, {"в", "да"}}, {{"г", "итог", 90}}));
+            kb::AppendRule(MakeRule("2", {{"д", "да"}}, {{"б", "да", 80}}));
+            kb::SetQuestion(kb::Name(W("д")), W("Есть ли д?"));
+        };
+        const auto answer = [](const char* text) {
+            return test::Step{"Выберите значение", [text](QWidget*) {
+                                  AnswerBox()->SetText(QString::fromUtf8(text));
+                                  QTest::mouseClick(test::Find<QPushButton>(SelDlg, "OKBtn"),
+                                                    Qt::LeftButton);
+                              }};
+        };
+        const auto button = [](const char* name) { return test::Find<QPushButton>(SelDlg, name); };
+        load();
+        Form1->Edit1->setText(QStringLiteral("г"));
+        Result straight;
+        test::ModalScript first({answer("да"), answer("да"), ReadResult(&straight)});
+        QTest::mouseClick(Form1->GoalBtn, Qt::LeftButton);
+        QVERIFY2(first.Done(), qPrintable(first.Failure()));
+        const std::vector<std::string> straightLog = kb::ExplanationLog().Lines();
+
+        test::StopWindows();
+        test::StartWindows();
+        Form1->show();
+        load();
+        Form1->Edit1->setText(QStringLiteral("г"));
+        bool backAtFirst = true, stayedOpen = false, okFocus = false;
+        QString why, earlier;
+        Result stepped;
+        test::ModalScript script(
+            {{"Выберите значение",
+              [&](QWidget*) {
+                  backAtFirst = button("BackBtn")->isEnabled();
+                  for (const char* name : {"WhyBtn", "BackBtn", "DontKnowBtn"}) {
+                      QCOMPARE(button(name)->accessibleName(), button(name)->text());
+                      QVERIFY(!button(name)->toolTip().isEmpty());
+                      QVERIFY(button(name)->focusPolicy() & Qt::TabFocus);
+                  }
+                  okFocus = button("OKBtn")->hasFocus() && button("OKBtn")->isDefault();
+                  QTest::mouseClick(button("WhyBtn"), Qt::LeftButton);
+                  stayedOpen = SelDlg->isVisible();
+                  why = test::Find<QPlainTextEdit>(SelDlg, "WhyText")->toPlainText();
+                  QDir().mkpath("/tmp/asking-shots");
+                  SelDlg->grab().save("/tmp/asking-shots/why.png");
+                  AnswerBox()->SetText(QStringLiteral("да"));
+                  QTest::mouseClick(button("OKBtn"), Qt::LeftButton);
+              }},
+             {"Выберите значение",
+              [&](QWidget*) {
+                  QVERIFY(button("BackBtn")->isEnabled());
+                  AnswerBox()->SetText(QStringLiteral("нет"));
+                  QTest::mouseClick(button("BackBtn"), Qt::LeftButton);
+              }},
+             {"Выберите значение",
+              [&](QWidget*) {
+                  earlier = AnswerBox()->Text();
+                  QVERIFY(!test::Find<QPlainTextEdit>(SelDlg, "WhyText")->isVisible());
+                  QTest::mouseClick(button("OKBtn"), Qt::LeftButton);
+              }},
+             answer("да"),
+             ReadResult(&stepped)});
+        QTest::mouseClick(Form1->GoalBtn, Qt::LeftButton);
+        QVERIFY2(script.Done(), qPrintable(script.Failure()));
+        QVERIFY(!backAtFirst);
+        QVERIFY(stayedOpen);
+        QVERIFY(okFocus);
+        QVERIFY2(why.startsWith(QStringLiteral("Спрашиваю «д»")), qPrintable(why));
+        QVERIFY(why.contains(QStringLiteral("правило2 ищет значение «б»:")));
+        QCOMPARE(earlier, QStringLiteral("да"));
+        QCOMPARE(stepped.values, straight.values);
+        QCOMPARE(stepped.values, QStringList{QStringLiteral("итог (72%)")});
+        QVERIFY(kb::ExplanationLog().Lines() == straightLog);
+    }
+
+    // "Не знаю" gives the empty answer whatever the box holds; "Новая консультация" forgets it
+    // and asks again, keeping a fact added by hand.
+    void DontKnowThenNewConsultation() {
+        WeatherBase();
+        ui::Work->AddFact(kb::Name(W("ветер")), kb::Name(W("слабый")), 70);
+        Form1->Edit1->setText(QStringLiteral("прогулка"));
+        Result result;
+        test::ModalScript script(
+            {{"Выберите значение",
+              [](QWidget*) {
+                  AnswerBox()->SetText(QStringLiteral("солнце"));
+                  QTest::mouseClick(test::Find<QPushButton>(SelDlg, "DontKnowBtn"), Qt::LeftButton);
+              }},
+             CloseAsk(),
+             ReadResult(&result)});
+        QTest::mouseClick(Form1->GoalBtn, Qt::LeftButton);
+        QVERIFY2(script.Done(), qPrintable(script.Failure()));
+        const kb::Obj& weather = kb::Objs(kb::FindObj(W("погода")));
+        QVERIFY(weather.Known && weather.Vals.empty());
+        QVERIFY(result.values.isEmpty());
+
+        QApplication::setActiveWindow(Form1);
+        QTest::keyClick(Form1, Qt::Key_N, Qt::ControlModifier);
+        QVERIFY(!kb::Objs(kb::FindObj(W("погода"))).Known);
+        QCOMPARE(kb::Objs(kb::FindObj(W("ветер"))).ValCount(), 1);
+        Result again;
+        test::ModalScript second({{"Выберите значение",
+                                   [](QWidget*) {
+                                       AnswerBox()->SetText(QStringLiteral("солнце"));
+                                       QTest::mouseClick(test::Find<QPushButton>(SelDlg, "OKBtn"),
+                                                         Qt::LeftButton);
+                                   }},
+                                  ReadResult(&again)});
+        QTest::mouseClick(Form1->GoalBtn, Qt::LeftButton);
+        QVERIFY2(second.Done(), qPrintable(second.Failure()));
+        QCOMPARE(again.values, QStringList{QStringLiteral("да (80%)")});
     }
 };
 
