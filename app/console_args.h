@@ -14,23 +14,6 @@ namespace console {
 
 struct Item {
     enum class Kind {
-<<<<<<< HEAD
-        Load,       // FILE.rul, FILE.fct, FILE.qst; -r, -f, -q; --rules, --facts, --questions
-        Goal,       // -g, --goal
-        Answers,    // -a, --answers
-        Log,        // -l, --log
-        Explain,    // -e, --explain
-        Save,       // --save-rules, --save-facts, --save-questions
-        ClearFacts, // --clear-facts
-        Check,      // --check
-        Needs,      // --needs
-        How,        // --how
-        // The cases of a knowledge base:
-        Test,     // --test
-        JUnit,    // --junit
-        SaveCase, // --save-case
-        CaseName, // --case-name
-=======
         Load,            // FILE.rul, FILE.fct, FILE.qst; -r, -f, -q; --rules, --facts, --questions
         Goal,            // -g, --goal
         Answers,         // -a, --answers
@@ -43,7 +26,11 @@ struct Item {
         Needs,           // --needs
         How,             // --how
         Publish,         // --publish
->>>>>>> main
+        // The cases of a knowledge base:
+        Test,     // --test
+        JUnit,    // --junit
+        SaveCase, // --save-case
+        CaseName, // --case-name
     };
     Kind kind;
     std::string arg; // the file or the goal (UTF-8, as typed); empty for an item without one

@@ -54,8 +54,7 @@ QString Obtained(const workspace::CaseOutcome& o) {
 } // namespace
 
 TCasesWin::TCasesWin(QWidget* owner, workspace::CaseRecorder& recorder)
-    : QDialog(owner, Qt::Window), dialog_(this, ui::FileDialog::Kind::Open),
-      recorder_(recorder) {
+    : QDialog(owner, Qt::Window), dialog_(this, ui::FileDialog::Kind::Open), recorder_(recorder) {
     setObjectName("CasesWin");
     setWindowTitle(QStringLiteral("Примеры"));
     setModal(false);

@@ -405,8 +405,8 @@ void TForm1::BuildMenu() {
     ICases = IAnalysis->addAction(QStringLiteral("Примеры"));
     ICases->setObjectName("ICases");
     ICases->setShortcut(Qt::Key_F10);
-    ICases->setToolTip(QStringLiteral(
-        "Прогнать файл примеров (.tst): ответы по объектам и ожидаемые значения"));
+    ICases->setToolTip(
+        QStringLiteral("Прогнать файл примеров (.tst): ответы по объектам и ожидаемые значения"));
     ISaveCase = IAnalysis->addAction(QStringLiteral("Сохранить консультацию как пример..."));
     ISaveCase->setObjectName("ISaveCase");
     ISaveCase->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));

@@ -110,7 +110,7 @@ class TForm1 : public QMainWindow, private workspace::Listener {
     QAction* ICheck;
     QAction* INeeds;
     QAction* IHow;
-    QAction* INew; // "Новая консультация"
+    QAction* INew;      // "Новая консультация"
     QAction* ICases;    // "Примеры"
     QAction* ISaveCase; // "Сохранить консультацию как пример..."
     QAction* IH;

@@ -9,6 +9,9 @@
 #include "kb/text.h"
 #include "workspace/workspace.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <ctime>
 
 namespace workspace {
@@ -53,7 +56,8 @@ std::string FirstDifference(const kb::Case& c, const std::vector<std::string>& g
         if (k >= got.size())
             return at + "ожидалось "_w + Quoted(c.expected[k].text) + ", не получено ничего"_w;
         if (k >= c.expected.size())
-            return at + (c.expectsNothing ? "ожидалось ничего, получено "_w : "получено лишнее "_w) +
+            return at +
+                   (c.expectsNothing ? "ожидалось ничего, получено "_w : "получено лишнее "_w) +
                    Quoted(got[k]);
         if (!Matches(c.expected[k], got[k]))
             return at + "ожидалось "_w + Quoted(c.expected[k].text) + ", получено "_w +
@@ -66,8 +70,8 @@ void Compare(const kb::Case& c, CaseOutcome& out) {
     out.difference = FirstDifference(c, out.obtained);
     out.passed = out.difference.empty() || c.ChecksNothing();
     if (!out.passed)
-        out.failure = "ожидалось "_w + Listed(ExpectedTexts(c)) + "; получено "_w +
-                      Listed(out.obtained);
+        out.failure =
+            "ожидалось "_w + Listed(ExpectedTexts(c)) + "; получено "_w + Listed(out.obtained);
 }
 
 // ---- Following the cases' consultations ----
@@ -88,9 +92,10 @@ class Coverage : public kb::SearchListener {
     void UserAsked(const kb::Question& q) override { asked_.insert(q.ObjName); }
 
     // The notes: each rule that fired in no case, at its header; each object with a question
-    // from a file that no case asked about, at the question's line.
+    // from a file that no case asked about, at the question's line; by file, in the order they
+    // were read, and by line, as the checker gives its findings (those without a place last).
     std::vector<analysis::Finding> Notes(const analysis::SourceMap& sources) const {
-        std::vector<analysis::Finding> notes;
+        std::vector<std::pair<analysis::Place, analysis::Finding>> placed;
         auto note = [&](analysis::Place place, std::string text) {
             analysis::Finding f;
             f.severity = analysis::Severity::Note;
@@ -99,12 +104,12 @@ class Coverage : public kb::SearchListener {
                 f.line = place.line;
             }
             f.text = std::move(text);
-            notes.push_back(std::move(f));
+            placed.emplace_back(place, std::move(f));
         };
         for (std::int32_t r = 1; r <= kb::RuleCount(); ++r)
             if (!fired_[static_cast<std::size_t>(r)])
-                note(sources.RuleHeader(r),
-                     "правило "_w + Quoted(kb::Rules(r).Name) + " не сработало ни в одном примере"_w);
+                note(sources.RuleHeader(r), Quoted("правило"_w + kb::Rules(r).Name) +
+                                                " не сработало ни в одном примере"_w);
         for (std::int32_t i = 1; i <= kb::ObjCount(); ++i) {
             const kb::Obj& o = kb::Objs(i);
             if (o.Question.empty() || asked_.contains(o.Name)) continue;
@@ -112,6 +117,15 @@ class Coverage : public kb::SearchListener {
             if (place.file < 0) continue; // a question set by hand, from no questions file
             note(place, "об объекте "_w + Quoted(o.Name) + " не спросил ни один пример"_w);
         }
+        auto rank = [](const analysis::Place& p) {
+            return std::pair(p.file < 0 ? INT32_MAX : p.file, p.line);
+        };
+        std::stable_sort(placed.begin(), placed.end(), [&](const auto& a, const auto& b) {
+            return rank(a.first) < rank(b.first);
+        });
+        std::vector<analysis::Finding> notes;
+        for (auto& p : placed)
+            notes.push_back(std::move(p.second));
         return notes;
     }
 
@@ -165,6 +179,18 @@ analysis::Finding Warning(const std::string& path, std::int32_t line, std::strin
     return f;
 }
 
+void Warn(CasesRun& run, const CaseRunOptions& options, analysis::Finding f) {
+    if (options.warn) options.warn(f);
+    run.warnings.push_back(std::move(f));
+}
+
+void EncodingWarnings(const analysis::SourceMap& look, CasesRun& run,
+                      const CaseRunOptions& options) {
+    for (const analysis::ReadNote& n : look.LastFileNotes())
+        if (n.kind == analysis::NoteKind::Utf8 || n.kind == analysis::NoteKind::Utf8Mark)
+            Warn(run, options, analysis::ReadFinding(n, run.path));
+}
+
 // One case, from the base as loaded; its unused answers warned of in run.
 CaseOutcome RunCase(Workspace& work, const kb::Case& c, CasesRun& run, const HowKeeper& how,
                     const CaseRunOptions& options) {
@@ -196,28 +222,17 @@ CaseOutcome RunCase(Workspace& work, const kb::Case& c, CasesRun& run, const How
     work.EndConsultation();
     for (std::size_t k = 0; k < c.answers.size(); ++k)
         if (!used[k])
-            Warn(run, options, Warning(run.path, c.answers[k].line,
-                                           "ответ об объекте "_w + Quoted(c.answers[k].obj) +
-                                               " не понадобился: пример "_w + Quoted(c.name) +
-                                               " о нём не спросил"_w));
+            Warn(run, options,
+                 Warning(run.path, c.answers[k].line,
+                         "ответ об объекте "_w + Quoted(c.answers[k].obj) +
+                             " не понадобился: пример "_w + Quoted(c.name) +
+                             " о нём не спросил"_w));
     Compare(c, out);
     if (!out.passed) out.howLines = how.Lines();
     return out;
 }
 
 // The UTF-8 warnings of the cases file read, as the other files have them.
-void Warn(CasesRun& run, const CaseRunOptions& options, analysis::Finding f) {
-    if (options.warn) options.warn(f);
-    run.warnings.push_back(std::move(f));
-}
-
-void EncodingWarnings(const analysis::SourceMap& look, CasesRun& run,
-                      const CaseRunOptions& options) {
-    for (const analysis::ReadNote& n : look.LastFileNotes())
-        if (n.kind == analysis::NoteKind::Utf8 || n.kind == analysis::NoteKind::Utf8Mark)
-            Warn(run, options, analysis::ReadFinding(n, run.path));
-}
-
 } // namespace
 
 std::int32_t CasesRun::Passed() const {
@@ -258,7 +273,8 @@ CasesRun RunCases(Workspace& work, const std::string& path, const CaseRunOptions
 std::string CaseLine(const CasesRun& run, std::size_t k) {
     const kb::Case& c = run.cases[k];
     const CaseOutcome& o = run.outcomes[k];
-    std::string text = o.passed ? "пройден: "_w + c.name : "НЕ ПРОЙДЕН: "_w + c.name + ": " + o.failure;
+    std::string text =
+        o.passed ? "пройден: "_w + c.name : "НЕ ПРОЙДЕН: "_w + c.name + ": " + o.failure;
     if (o.passed && c.ChecksNothing()) text += " (ничего не проверяет)"_w;
     return run.path + ":" + kb::IntToStr(c.line) + ": " + kb::Cp1251ToUtf8(text);
 }
@@ -280,12 +296,24 @@ std::string Xml(std::string_view utf8) {
     std::string out;
     for (char ch : utf8) {
         switch (ch) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&apos;"; break;
-        case '\t': out += "&#9;"; break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&apos;";
+            break;
+        case '\t':
+            out += "&#9;";
+            break;
         default:
             out += static_cast<unsigned char>(ch) < 0x20 ? '?' : ch;
         }
@@ -360,7 +388,8 @@ void CaseRecorder::UserAnswered(const kb::Question& q, const std::string& answer
     answers_.push_back({q.ObjName, answer, 0});
 }
 
-void CaseRecorder::ConsultationEnded(kb::Name, std::int32_t, const std::vector<std::string>& lines) {
+void CaseRecorder::ConsultationEnded(kb::Name, std::int32_t,
+                                     const std::vector<std::string>& lines) {
     lines_ = lines;
     ended_ = true;
 }

@@ -43,19 +43,20 @@ class Workspace;
 
 struct CaseOutcome {
     bool passed = false;
-    bool stopped = false;               // a question had no answer in the case
-    std::string failure;                // what went wrong (Windows-1251), empty when passed
-    std::string difference;             // the first difference ("строка 2: ..."), when compared
-    std::vector<std::string> obtained;  // the result lines, as the consultation showed them
-    std::vector<std::string> howLines;  // how a failed case's values were reached (Options::how)
+    bool stopped = false;   // a question had no answer in the case
+    std::string failure;    // what went wrong (Windows-1251), empty when passed
+    std::string difference; // the first difference ("строка 2: ..."), when compared
+    std::vector<std::string> obtained; // the result lines, as the consultation showed them
+    std::vector<std::string> howLines; // how a failed case's values were reached (Options::how)
 };
 
 struct CasesRun {
     std::string path; // the cases file as given
     std::vector<kb::Case> cases;
-    std::vector<CaseOutcome> outcomes;   // by case
+    std::vector<CaseOutcome> outcomes;       // by case
     std::vector<analysis::Finding> warnings; // the file in UTF-8; answers never needed
-    std::vector<analysis::Finding> coverage; // notes: rules that fired in no case, objects asked in none
+    std::vector<analysis::Finding>
+        coverage; // notes: rules that fired in no case, objects asked in none
     std::int32_t Passed() const;
     std::int32_t Failed() const;
 };

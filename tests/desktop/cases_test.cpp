@@ -89,9 +89,9 @@ class CasesTest : public QObject {
         QStringList marks;
         for (int row = 0; row < 9; ++row)
             marks << Cell(list, row, 0);
-        QCOMPARE(marks, QStringList({"пройден", "НЕ ПРОЙДЕН", "НЕ ПРОЙДЕН", "НЕ ПРОЙДЕН",
-                                     "НЕ ПРОЙДЕН", "НЕ ПРОЙДЕН", "пройден", "НЕ ПРОЙДЕН",
-                                     "пройден"}));
+        QCOMPARE(marks,
+                 QStringList({"пройден", "НЕ ПРОЙДЕН", "НЕ ПРОЙДЕН", "НЕ ПРОЙДЕН", "НЕ ПРОЙДЕН",
+                              "НЕ ПРОЙДЕН", "пройден", "НЕ ПРОЙДЕН", "пройден"}));
         QCOMPARE(Cell(list, 2, 1), QStringLiteral("не та уверенность"));
         QCOMPARE(Cell(list, 2, 2), QStringLiteral("плащ (60%); куртка (40%)"));
         QCOMPARE(Cell(list, 2, 3), QStringLiteral("плащ (50%); куртка (40%)"));
@@ -144,8 +144,8 @@ class CasesTest : public QObject {
         test::ModalScript save({{"", [&](QWidget* w) { test::AnswerFileDialog(w, file); }}});
         Form1->ISaveCase->trigger();
         QVERIFY2(save.Done(), qPrintable(save.Failure()));
-        const QString text = QString::fromStdString(
-            kb::Cp1251ToUtf8(test::ReadAll(file).toStdString()));
+        const QString text =
+            QString::fromStdString(kb::Cp1251ToUtf8(test::ReadAll(file).toStdString()));
         QVERIFY2(text.startsWith(QStringLiteral("случай: одежда, ")), qPrintable(text));
         QVERIFY2(text.endsWith(QStringLiteral("\r\nцель: одежда\r\nтермометр=от 0 до 15\r\n"
                                               "ожидается: плащ (50%)\r\n"
