@@ -73,7 +73,8 @@ TCasesWin::TCasesWin(QWidget* owner, workspace::CaseRecorder& recorder)
     Memo1 = ui::DetailView(QStringLiteral("Выбранный пример: что не совпало и как получены "
                                           "значения"),
                            this);
-    Memo1->setMinimumHeight(Memo1->minimumHeight() * 2);
+    // Room for the difference and a how tree of some levels; the list takes the rest.
+    Memo1->setFixedHeight(Memo1->fontMetrics().lineSpacing() * 12 + 12);
     Coverage = ui::DetailView(
         QStringLiteral("Правила, которые не сработали ни в одном примере, и вопросы, которые "
                        "не задал ни один пример"),
@@ -142,9 +143,16 @@ void TCasesWin::Open(const std::string& path) {
 void TCasesWin::RunBtnClick() {
     if (path_.empty()) return;
     run_ = {};
+    // An error of the cases file names its line, as the console does.
     ui::Guard([this] {
-        ui::BusyCursor busy;
-        run_ = workspace::RunCases(*ui::Work, path_, {true, {}, &recorder_});
+        try {
+            ui::BusyCursor busy;
+            run_ = workspace::RunCases(*ui::Work, path_, {true, {}, &recorder_});
+        } catch (kb::KbError& e) {
+            if (e.Line() > 0)
+                throw kb::KbError(e.Path() + ":" + kb::IntToStr(e.Line()) + ": " + e.Text());
+            throw;
+        }
     });
     ShowRun();
 }

@@ -74,7 +74,9 @@ class CasesTest : public QObject {
     // The planted failures, each listed with its mark; a failed case shows its difference and
     // its how; the coverage below; the tables as they were, and after an edit a new run.
     void TheWindowRunsACasesFile() {
-        ui::Work->Consult("одежда"); // asks, answered with the empty text: values derived
+        // A consultation before: its values are in the tables, and the cases start without them.
+        const QString consulted = test::ConsultWith(QStringLiteral("одежда"), {"ниже нуля"});
+        QVERIFY2(consulted.isEmpty(), qPrintable(consulted));
         const QStringList before = Tables();
         const QString file = kSource + "/tests/data/cases/planted.tst";
         test::ModalScript open({{"", [&](QWidget* w) { test::AnswerFileDialog(w, file); }}});
@@ -116,8 +118,9 @@ class CasesTest : public QObject {
 
         // An edit runs the cases again: without the rule of the raincoat the first case fails.
         ui::Work->DeleteRule("6");
-        QCOMPARE(Cell(list, 0, 0), QStringLiteral("НЕ ПРОЙДЕН"));
+        QTRY_COMPARE(Cell(list, 0, 0), QStringLiteral("НЕ ПРОЙДЕН"));
         QCOMPARE(Cell(list, 0, 3), QStringLiteral("куртка (40%)"));
+        QCOMPARE(Tables(), before);
         CasesWin->close();
     }
 
@@ -125,11 +128,12 @@ class CasesTest : public QObject {
     void AnErrorInTheFileListsNothing() {
         const QString file = kSource + "/tests/data/cases/syntax.tst";
         test::BoxSeen seen;
-        test::ModalScript open({{"", [&](QWidget* w) { test::AnswerFileDialog(w, file); }},
-                                test::Box("Ошибка!", &seen)});
+        test::ModalScript open(
+            {{"", [&](QWidget* w) { test::AnswerFileDialog(w, file); }}, test::Box("", &seen)});
         Form1->ICases->trigger();
         QVERIFY2(open.Done(), qPrintable(open.Failure()));
-        QVERIFY2(seen.text.contains(QStringLiteral("вторая цель примера")), qPrintable(seen.text));
+        QCOMPARE(seen.text, file + QStringLiteral(":7: вторая цель примера: цель уже задана в "
+                                                  "строке 6."));
         QCOMPARE(test::Find<QTreeView>(CasesWin, "List")->model()->rowCount(), 0);
         CasesWin->close();
     }
