@@ -1,6 +1,7 @@
 #include "files/casefile.h"
 
 #include "files/factsfile.h"
+#include "files/linesread.h"
 #include "files/readobserver.h"
 #include "files/textfile.h"
 #include "kb/text.h"
@@ -96,14 +97,9 @@ class CaseReader {
         const auto eq = text.find('=');
         if (eq == std::string_view::npos)
             Error("в строке «факт: » нет знака «=»: ожидается «факт: ОБЪЕКТ=ЗНАЧЕНИЕ,кд=КД»"_w);
-        try {
-            const FactLine fact = ParseFactLine(text, eq);
-            c.facts.push_back({std::string(fact.obj), std::string(fact.value),
-                               static_cast<std::uint8_t>(fact.cf), n_});
-        } catch (KbError& e) {
-            e.SetPlace(path_, n_);
-            throw;
-        }
+        const FactLine fact = ParseFactLine(text, eq); // the reading loop gives its error a place
+        c.facts.push_back({std::string(fact.obj), std::string(fact.value),
+                           static_cast<std::uint8_t>(fact.cf), n_});
     }
 
     void Expect(Case& c, std::string_view text) {
@@ -152,24 +148,10 @@ bool IsWholeResultLine(std::string_view text) {
 }
 
 std::vector<Case> ReadCases(const std::string& path, ReadObserver* observer) {
-    LineReader in(path);
-    if (observer) observer->BeginFile(path, FileKind::Facts);
     CaseReader reader(path);
-    std::string line;
-    std::int32_t n = 0;
-    try {
-        while (in.ReadLine(line)) {
-            ++n;
-            if (observer) observer->Line(n, line);
-            reader.Line(line, n);
-        }
-        std::vector<Case> cases = reader.Finish();
-        if (observer) observer->EndFile();
-        return cases;
-    } catch (...) {
-        if (observer) observer->EndFile();
-        throw;
-    }
+    ReadLines(path, FileKind::Facts, observer,
+              [&reader](const std::string& line, std::int32_t n) { reader.Line(line, n); });
+    return reader.Finish();
 }
 
 namespace {

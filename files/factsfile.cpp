@@ -1,5 +1,6 @@
 #include "files/factsfile.h"
 
+#include "files/linesread.h"
 #include "files/readobserver.h"
 #include "files/textfile.h"
 #include "kb/kb.h"
@@ -25,31 +26,6 @@ void Tell(ReadObserver* observer, ReadEvent& e, std::int32_t line, std::string_v
     e.line = line;
     e.text = text;
     observer->Event(e);
-}
-
-// Reads every line of path, handing each to handle(line, number); the observer is told of the
-// file and of each line as read. A conversion error names the file and the line.
-template <class Handle>
-void ReadLines(const std::string& path, FileKind kind, ReadObserver* observer, Handle handle) {
-    LineReader in(path);
-    if (observer) observer->BeginFile(path, kind);
-    std::string line;
-    std::int32_t n = 0;
-    try {
-        while (in.ReadLine(line)) {
-            ++n;
-            if (observer) observer->Line(n, line);
-            handle(line, n);
-        }
-    } catch (KbError& e) {
-        if (observer) observer->EndFile();
-        if (e.Path().empty()) e.SetPlace(path, n);
-        throw;
-    } catch (...) {
-        if (observer) observer->EndFile();
-        throw;
-    }
-    if (observer) observer->EndFile();
 }
 
 } // namespace

@@ -110,18 +110,7 @@ TCasesWin::TCasesWin(QWidget* owner, workspace::CaseRecorder& recorder)
 }
 
 void TCasesWin::Show() {
-    const bool first = !isVisible();
-    if (first) {
-        show();
-        if (!ui::RestoreGeometry(this, QStringLiteral("cases"))) {
-            if (parentWidget())
-                ui::PlaceBeside(this, parentWidget());
-            else
-                ui::CentreOnScreen(this);
-        }
-    }
-    raise();
-    activateWindow();
+    ui::ShowToolWindow(this, QStringLiteral("cases"));
     if (path_.empty())
         OpenBtnClick();
     else

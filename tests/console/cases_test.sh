@@ -16,25 +16,8 @@ data=$src/tests/data/cases
 # shellcheck source=case_common.sh
 . "$(dirname "${BASH_SOURCE[0]}")/case_common.sh"
 
-# run ARGS...: leaves out, err and status.
-run() {
-    "$bin" "$@" </dev/null >out 2>err
-    status=$?
-}
-# same WHAT FILE: FILE holds the bytes on standard input.
-same() {
-    cat >expected
-    if [ ! -e "$2" ]; then
-        fail "$1: $2 was not written"
-    elif ! cmp -s expected "$2"; then
-        fail "$1 differs:"
-        diff -u --label expected --label actual expected "$2" | head -60 | sed 's/\r/<CR>/g' >&2
-    fi
-}
-expect_out() { same "standard output" out; }
-expect_err() { same "standard error" err; }
-expect_status() { [ "$status" -eq "$1" ] || fail "exit status $status, expected $1"; }
-w1251crlf() { iconv -f UTF-8 -t CP1251 | sed 's/$/\r/' >"$1"; }
+# shellcheck source=golden_common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/golden_common.sh"
 walk() { cp "$examples"/walk.rul "$examples"/walk.fct "$examples"/walk.qst .; }
 
 # ---- cases ----
