@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (clang, ASan + UBSan, in build/fuzz/) and runs each of them for
 # the given number of seconds (default 60), one after another:
-#   ./fuzz.sh [seconds] [target...]     targets: rules facts questions int session consultation
+#   ./fuzz.sh [seconds] [target...]     targets: rules facts questions int session consultation cases
 # Each target keeps its growing corpus in build/fuzz/corpus/<target>, started from the seeds in
 # tests/fuzz/seeds/<target>. A crash, a leak, undefined behaviour or a timeout stops the script
 # with a non-zero status; libFuzzer leaves the input as build/fuzz/crash-* (or leak-*, timeout-*).
@@ -15,7 +15,7 @@ cd "$(dirname "$0")"
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(rules facts questions int session consultation)
+[ ${#targets[@]} -gt 0 ] || targets=(rules facts questions int session consultation cases)
 
 scripts/deps.sh
 CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \

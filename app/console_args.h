@@ -31,6 +31,11 @@ struct Item {
         GraphDown,       // --graph-down M: steps towards the conclusions
         GraphHow,        // --graph-how: the picture of the last consultation
         GraphOut,        // --graph-out FILE: the next picture into FILE only
+        // The cases of a knowledge base:
+        Test,     // --test
+        JUnit,    // --junit
+        SaveCase, // --save-case
+        CaseName, // --case-name
     };
     Kind kind;
     std::string arg; // the file, goal, object or number (UTF-8, as typed); empty for none

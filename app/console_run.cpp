@@ -12,6 +12,7 @@
 #include "kb/text.h"
 #include "layout/graphviz.h"
 #include "web/publish.h"
+#include "workspace/caserun.h"
 #include "workspace/workspace.h"
 
 #include <cerrno>
@@ -28,7 +29,7 @@ namespace {
 
 using namespace kb::literals;
 
-enum Status { kOk = 0, kFailed = 1, kUsage = 2, kWarned = 3 };
+enum Status { kOk = 0, kFailed = 1, kUsage = 2, kWarned = 3, kCaseFailed = 4 };
 
 bool Wants(const std::vector<Item>& items, Item::Kind kind) {
     for (const Item& item : items)
@@ -81,7 +82,8 @@ bool RefuseEmptyGoal(const std::string& goal) {
 // will be asked, so that a consultation without --how costs what it costs without it.
 workspace::Workspace::Options WorkspaceFor(const std::vector<Item>& items) {
     using Detail = analysis::SourceMap::Detail;
-    const bool places = Wants(items, Item::Kind::Check) ||
+    const bool places = Wants(items, Item::Kind::Check) || Wants(items, Item::Kind::Test) ||
+                        Wants(items, Item::Kind::SaveCase) ||
                         (Wants(items, Item::Kind::Graph) && Wants(items, Item::Kind::Goal));
     return {places ? Detail::Everything : Detail::EncodingOnly,
             Wants(items, Item::Kind::How) || Wants(items, Item::Kind::GraphHow)};
@@ -91,9 +93,13 @@ workspace::Workspace::Options WorkspaceFor(const std::vector<Item>& items) {
 class Session {
   public:
     explicit Session(const std::vector<Item>& items)
-        : asker_(FirstAnswers(items)), work_(WorkspaceFor(items)) {
+        : asker_(FirstAnswers(items)), work_(WorkspaceFor(items)), recorder_(work_.Sources()) {
         work_.SetAsker([this](const kb::Question& question) { return asker_.Ask(question); });
+        kb::AddSearchListener(recorder_);
     }
+    ~Session() { kb::RemoveSearchListener(recorder_); }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
 
     // Carries out one item; false when the program is to stop with status 1.
     bool CarryOut(const Item& item) {
@@ -144,10 +150,29 @@ class Session {
         case Kind::GraphOut:
             Picture(item);
             break;
+        case Kind::Test:
+            Test(item.arg);
+            break;
+        case Kind::JUnit:
+            junit_.push_back(item.arg);
+            break;
+        case Kind::SaveCase:
+            SaveCase(item.arg);
+            break;
+        case Kind::CaseName:
+            caseName_ = kb::Utf8ToCp1251(item.arg);
+            break;
         }
         return true;
     }
 
+    // Once every item is carried out: the JUnit files of the runs of cases.
+    void WriteJUnit() const {
+        for (const std::string& path : junit_)
+            workspace::WriteJUnit(path, runs_);
+    }
+
+    bool CaseFailed() const { return caseFailed_; }
     bool Warned() const { return warned_; }
     void WarnUnusedAnswers() { asker_.WarnUnused(); }
 
@@ -283,6 +308,31 @@ class Session {
         layout::SavePicture(dot, path);
     }
 
+    // The cases of the file, one line each, the summary, then the coverage as findings. The
+    // recorder does not follow them: --save-case records the consultations of the items.
+    void Test(const std::string& path) {
+        workspace::CaseRunOptions options;
+        options.warn = [](const analysis::Finding& f) { Warn(analysis::WarningLine(f)); };
+        options.unheard = &recorder_;
+        runs_.push_back(workspace::RunCases(work_, path, options));
+        const workspace::CasesRun& run = runs_.back();
+        for (std::size_t k = 0; k < run.cases.size(); ++k)
+            PrintUtf8Line(stdout, workspace::CaseLine(run, k));
+        PrintUtf8Line(stdout, workspace::SummaryLine(run));
+        for (const analysis::Finding& f : run.coverage)
+            PrintUtf8Line(stdout, analysis::FindingLine(f));
+        caseFailed_ = caseFailed_ || run.Failed() > 0;
+    }
+
+    void SaveCase(const std::string& path) {
+        if (!recorder_.Recorded())
+            throw kb::KbError(
+                "консультации ещё не было: --save-case записывает последнюю консультацию (-g)"_w);
+        if (recorder_.Reused()) Warn(analysis::WarningLine(workspace::CaseRecorder::ReusedText()));
+        kb::AppendCase(path, recorder_.LastCase(caseName_));
+        caseName_.clear();
+    }
+
     ConsoleAsker asker_; // outlives the workspace, which takes its hook back
     workspace::Workspace work_;
     web::Publication publication_; // what --publish puts in the page
@@ -290,6 +340,12 @@ class Session {
     bool hinted_ = false;          // the terminal's commands were told
     analysis::NetworkSteps steps_;
     std::string pictureFile_; // the next picture's, as given; empty: standard output
+    // The cases:
+    workspace::CaseRecorder recorder_;
+    std::vector<workspace::CasesRun> runs_; // of the --test items, for --junit
+    std::vector<std::string> junit_;
+    std::string caseName_; // of the next --save-case (Windows-1251); empty: the goal and the date
+    bool caseFailed_ = false; // some --test had a case that did not pass
 };
 
 // An error as the top-level handler reports it: its text and a full stop, after the file (and
@@ -318,6 +374,8 @@ int CarryOutAll(const std::vector<Item>& items) {
         for (const Item& item : items)
             if (!session.CarryOut(item)) return int{kFailed};
         session.WarnUnusedAnswers();
+        session.WriteJUnit();
+        if (session.CaseFailed()) return int{kCaseFailed};
         return session.Warned() ? int{kWarned} : int{kOk};
     });
 }

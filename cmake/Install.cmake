@@ -6,7 +6,7 @@
 #                                      the help pages, beside the program's folder: the desktop
 #                                      program looks for them in the sibling "Help" of the folder
 #                                      its executable is in
-#   share/kbshell/examples             the example knowledge bases and their answers
+#   share/kbshell/examples             the example knowledge bases, their answers and cases
 #   share/kbshell/web                  the page (cmake/Web.cmake): index.html with its script
 #                                      and .wasm, and the one-file kbshell.html, which
 #                                      kbconsult --publish finds there

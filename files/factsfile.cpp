@@ -1,5 +1,6 @@
 #include "files/factsfile.h"
 
+#include "files/linesread.h"
 #include "files/readobserver.h"
 #include "files/textfile.h"
 #include "kb/kb.h"
@@ -27,32 +28,24 @@ void Tell(ReadObserver* observer, ReadEvent& e, std::int32_t line, std::string_v
     observer->Event(e);
 }
 
-// Reads every line of path, handing each to handle(line, number); the observer is told of the
-// file and of each line as read. A conversion error names the file and the line.
-template <class Handle>
-void ReadLines(const std::string& path, FileKind kind, ReadObserver* observer, Handle handle) {
-    LineReader in(path);
-    if (observer) observer->BeginFile(path, kind);
-    std::string line;
-    std::int32_t n = 0;
-    try {
-        while (in.ReadLine(line)) {
-            ++n;
-            if (observer) observer->Line(n, line);
-            handle(line, n);
-        }
-    } catch (KbError& e) {
-        if (observer) observer->EndFile();
-        if (e.Path().empty()) e.SetPlace(path, n);
-        throw;
-    } catch (...) {
-        if (observer) observer->EndFile();
-        throw;
-    }
-    if (observer) observer->EndFile();
-}
-
 } // namespace
+
+FactLine ParseFactLine(std::string_view line, std::size_t eq) {
+    FactLine fact;
+    fact.obj = line.substr(0, eq);
+    const std::string_view rest = line.substr(eq + 1);
+    std::string_view cfText = "100";
+    fact.value = rest;
+    const auto comma = rest.find(',');
+    fact.noCertainty = comma == std::string_view::npos;
+    if (!fact.noCertainty) {
+        fact.value = rest.substr(0, comma);
+        // The three characters after the "," ("кд=" as written) go without being compared.
+        cfText = rest.substr(std::min(rest.size(), comma + 4));
+    }
+    fact.cf = StrToInt(cfText);
+    return fact;
+}
 
 void ReadFacts(const std::string& path) {
     ReadFacts(path, nullptr);
@@ -67,22 +60,13 @@ void ReadFacts(const std::string& path, ReadObserver* observer) {
             Tell(observer, e, n, line);
             return;
         }
-        Name name(line.substr(0, eq));
-        std::string rest = line.substr(eq + 1);
-        std::string value = rest, cfText = "100";
-        const auto comma = rest.find(',');
-        if (comma != std::string::npos) {
-            value = rest.substr(0, comma);
-            // The three characters after the "," ("кд=" as written) go without being compared.
-            cfText = rest.substr(std::min(rest.size(), comma + 4));
-        }
-        const std::int32_t cf = StrToInt(cfText);
-        const Name v(value);
-        AddFact(name, v, static_cast<std::uint8_t>(cf));
+        const FactLine fact = ParseFactLine(line, eq);
+        const Name name(fact.obj), v(fact.value);
+        AddFact(name, v, static_cast<std::uint8_t>(fact.cf));
         if (!observer) return;
         ReadEvent e{ReadEvent::Kind::Fact};
-        e.noCertainty = comma == std::string::npos;
-        e.cf = cf;
+        e.noCertainty = fact.noCertainty;
+        e.cf = fact.cf;
         e.obj = name;
         e.value = v;
         Tell(observer, e, n, line);

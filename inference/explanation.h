@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kb {
@@ -28,6 +29,8 @@ class ExplanationLines final : public SearchListener {
     ExplanationLines& operator=(const ExplanationLines&) = delete;
 
     void clear();
+    // Exchanges the lines with other's (a run that is to leave the log as it was keeps it aside).
+    void swap(ExplanationLines& other) noexcept { std::swap(entries_, other.entries_); }
     std::size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }
     std::string operator[](std::size_t k) const; // line k (0-based), rendered

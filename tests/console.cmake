@@ -37,3 +37,13 @@ if(TARGET kbconsult)
   add_dependencies(console_terminal_tests kbconsult)
   gtest_discover_tests(console_terminal_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endif()
+
+# The cases of a knowledge base: --test, --junit, --save-case (tests/console/cases_test.sh).
+if(TARGET kbconsult)
+  foreach(case examples planted errors junit record unchanged coverage)
+    add_test(NAME cases.${case}
+             COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/console/cases_test.sh
+                     $<TARGET_FILE:kbconsult> ${PROJECT_SOURCE_DIR} ${case})
+    set_tests_properties(cases.${case} PROPERTIES TIMEOUT 60)
+  endforeach()
+endif()

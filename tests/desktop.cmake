@@ -33,3 +33,4 @@ kb_qt_test(randomuse_tests desktop/randomuse_test.cpp desktop/randomuser.cpp des
 kb_qt_test(analysis_tests desktop/analysis_test.cpp desktop/driver.cpp desktop/fixture.cpp)
 kb_qt_test(forgive_tests desktop/forgive_test.cpp desktop/driver.cpp desktop/fixture.cpp)
 kb_qt_test(graph_tests desktop/graph_test.cpp desktop/driver.cpp desktop/fixture.cpp)
+kb_qt_test(cases_tests desktop/cases_test.cpp desktop/driver.cpp desktop/fixture.cpp)

@@ -45,6 +45,11 @@ done
             >"$work/walk.out" 2>/dev/null
 ) || fail "the installed example does not run"
 cmp -s "$work/walk.out" "$src/tests/data/examples/walk.out" || fail "the installed example's results"
+# ... and so do its cases.
+(
+    cd "$prefix/share/kbshell/examples" &&
+        "$prefix/bin/kbconsult" walk.rul walk.fct walk.qst --test walk.tst >/dev/null 2>&1
+) || fail "the installed example's cases do not pass"
 
 # ---- The menu entry ----
 desktop=$prefix/share/applications/kbshell.desktop

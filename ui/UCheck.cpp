@@ -255,19 +255,8 @@ TCheckWin::TCheckWin(QWidget* owner) : QDialog(owner, Qt::Window) {
 }
 
 void TCheckWin::Show() {
-    const bool first = !isVisible();
     CheckBtnClick();
-    if (first) {
-        show();
-        if (!ui::RestoreGeometry(this, QStringLiteral("check"))) {
-            if (parentWidget())
-                ui::PlaceBeside(this, parentWidget());
-            else
-                ui::CentreOnScreen(this);
-        }
-    }
-    raise();
-    activateWindow();
+    ui::ShowToolWindow(this, QStringLiteral("check"));
     List->setFocus();
 }
 

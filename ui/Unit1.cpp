@@ -8,6 +8,7 @@
 #include "ui/LoadNotice.h"
 #include "ui/RulEd.h"
 #include "ui/UAbout.h"
+#include "ui/UCases.h"
 #include "ui/UCheck.h"
 #include "ui/UGraph.h"
 #include "ui/UHow.h"
@@ -116,9 +117,13 @@ TForm1::TForm1()
     FormCreate();
     ui::Work->History().SetLimit(workspace::Journal::kDefaultLimit); // the menu "Правка"
     ui::Work->AddListener(*this);
+    recorder_ = std::make_unique<workspace::CaseRecorder>(ui::Work->Sources());
+    kb::AddSearchListener(*recorder_);
 }
 
 TForm1::~TForm1() {
+    kb::RemoveSearchListener(*recorder_);
+    CasesWin = nullptr; // a child of this window, deleted with it
     qApp->removeEventFilter(this);
     ui::Work->RemoveListener(*this);
 }
@@ -402,6 +407,18 @@ void TForm1::BuildMenu() {
         ui::Work->NewConsultation();
         Refresh();
     });
+    // The cases of the base: the window that runs them, and the last consultation saved as one.
+    ICases = IAnalysis->addAction(QStringLiteral("Примеры"));
+    ICases->setObjectName("ICases");
+    ICases->setShortcut(Qt::Key_F10);
+    ICases->setToolTip(
+        QStringLiteral("Прогнать файл примеров (.tst): ответы по объектам и ожидаемые значения"));
+    ISaveCase = IAnalysis->addAction(QStringLiteral("Сохранить консультацию как пример..."));
+    ISaveCase->setObjectName("ISaveCase");
+    ISaveCase->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    ISaveCase->setToolTip(QStringLiteral(
+        "Дописать в файл примеров последнюю консультацию: цель, ответы и результат"));
+    ISaveCase->setEnabled(false); // until a consultation has ended
     QMenu* IHelp = menuBar()->addMenu(QStringLiteral("Справка"));
     IHelp->setObjectName("IHelp");
     IH = IHelp->addAction(QStringLiteral("Справка"));
@@ -415,6 +432,8 @@ void TForm1::BuildMenu() {
     ui::OnEvent(ICheck, &QAction::triggered, this, &TForm1::ICheckClick);
     ui::OnEvent(INeeds, &QAction::triggered, this, &TForm1::INeedsClick);
     ui::OnEvent(IHow, &QAction::triggered, this, &TForm1::IHowClick);
+    ui::OnEvent(ICases, &QAction::triggered, this, &TForm1::ICasesClick);
+    ui::OnEvent(ISaveCase, &QAction::triggered, this, &TForm1::ISaveCaseClick);
     ui::OnEvent(IH, &QAction::triggered, this, &TForm1::HelpBtnClick);
     ui::OnEvent(IAbout, &QAction::triggered, this, &TForm1::IAboutClick);
 }
@@ -571,6 +590,7 @@ void TForm1::Changed(workspace::Changes what) {
     using workspace::Change;
     UpdateUndoItems();
     if (what.Has(Change::Record)) IHow->setEnabled(ui::Work->RecordCurrent());
+    ISaveCase->setEnabled(recorder_->Recorded());
     if (what.TablesChanged()) emit BaseChanged();
     pending_ |= what;
 }
@@ -727,6 +747,26 @@ void TForm1::IHowClick() {
 // The network around the goal typed, else the object shown before.
 void TForm1::IGraphClick() {
     GraphWin->ShowObject(ui::FromQ(Edit1->text()));
+}
+
+// The cases window is made when first asked for, and follows the tables from then on.
+void TForm1::ICasesClick() {
+    if (!CasesWin) {
+        CasesWin = new TCasesWin(this, *recorder_);
+        ui::OnEvent(this, &TForm1::BaseChanged, CasesWin, &TCasesWin::BaseChanged);
+    }
+    CasesWin->Show();
+}
+
+// The last consultation appended to a cases file; a warning when it reused earlier values.
+void TForm1::ISaveCaseClick() {
+    if (!recorder_->Recorded()) return;
+    SaveDialog.SetFilter(QStringLiteral("Примеры (*.tst)|*.tst"));
+    if (!SaveDialog.Execute()) return;
+    std::string path = SaveDialog.Path();
+    if (path.find('.') == std::string::npos) path += ".tst";
+    kb::AppendCase(path, recorder_->LastCase({}));
+    if (recorder_->Reused()) ui::ShowError(ui::ToQ(workspace::CaseRecorder::ReusedText()));
 }
 
 void TForm1::ShowRule(int r) {

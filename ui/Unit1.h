@@ -27,9 +27,12 @@
 #pragma once
 
 #include "ui/platform.h"
+#include "workspace/caserun.h"
 #include "workspace/changes.h"
 
 #include <QMainWindow>
+
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -107,8 +110,10 @@ class TForm1 : public QMainWindow, private workspace::Listener {
     QAction* ICheck;
     QAction* INeeds;
     QAction* IHow;
-    QAction* INew;   // "Новая консультация"
-    QAction* IGraph; // the picture window
+    QAction* INew;      // "Новая консультация"
+    QAction* IGraph;    // the picture window
+    QAction* ICases;    // "Примеры"
+    QAction* ISaveCase; // "Сохранить консультацию как пример..."
     QAction* IH;
     QAction* IAbout;
     // The file dialogs of the file commands
@@ -152,6 +157,8 @@ class TForm1 : public QMainWindow, private workspace::Listener {
     void INeedsClick();
     void IHowClick();
     void IGraphClick();
+    void ICasesClick();
+    void ISaveCaseClick();
     // Rule r (1-based) chosen on the rules tab, and opened in the rule editor; the object of
     // that name chosen on the facts and questions tabs, the facts tab shown when it has values
     // and the question is not asked for.
@@ -226,6 +233,8 @@ class TForm1 : public QMainWindow, private workspace::Listener {
                                const QString& hint, void (TForm1::*handler)());
 
     workspace::Changes pending_; // told by the workspace, not yet refreshed
+    // Follows the consultations, for "Сохранить консультацию как пример...".
+    std::unique_ptr<workspace::CaseRecorder> recorder_;
 };
 
 // The one main window, alive from start to exit.

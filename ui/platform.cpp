@@ -235,6 +235,20 @@ bool PlaceBeside(QWidget* w, const QWidget* owner, bool narrowing) {
     return false;
 }
 
+void ShowToolWindow(QWidget* w, const QString& key) {
+    if (!w->isVisible()) {
+        w->show();
+        if (!RestoreGeometry(w, key)) {
+            if (w->parentWidget())
+                PlaceBeside(w, w->parentWidget());
+            else
+                CentreOnScreen(w);
+        }
+    }
+    w->raise();
+    w->activateWindow();
+}
+
 // ---- Settings ----
 
 QSettings& Settings() {

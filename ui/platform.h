@@ -144,6 +144,11 @@ void CentreOnScreen(QWidget* w);
 // as it may be), so that w covers as little of owner as it can. False when w overlaps owner.
 bool PlaceBeside(QWidget* w, const QWidget* owner, bool narrowing = false);
 
+// Shows the modeless window w, the first time where and as large as it was last (settings key
+// key, ui::RestoreGeometry), else beside its owner (PlaceBeside), else centred on the screen;
+// then brings it to the front.
+void ShowToolWindow(QWidget* w, const QString& key);
+
 // ---- Settings ----
 
 // The program's settings, read and written through Qt's QSettings.

@@ -2,6 +2,8 @@
 
 #include "analysis/check.h"
 #include "analysis/howpicture.h"
+#include "inference/explanation.h"
+#include "kb/chunked.h"
 #include "kb/text.h"
 
 #include <algorithm>
@@ -29,6 +31,7 @@ void Workspace::RemoveListener(Listener& listener) {
 }
 
 void Workspace::Tell(Changes what) {
+    if (aside_) return;
     for (Listener* listener : listeners_)
         listener->Changed(what);
 }
@@ -448,6 +451,50 @@ kb::ConsultResult Workspace::Consult(const std::string& goal) {
     return result;
 }
 
+// The object table is copied once into a holder that changes places with the table afterwards;
+// the log is kept by exchange, what was stated by a copy (12 bytes a fact), the front end's
+// consultation by moving it out of the way. What the consultations of work derive, register or
+// ask is forgotten with them.
+void Workspace::Aside(const std::function<void()>& work) {
+    kb::Chunked<kb::Obj> objects;
+    for (std::int32_t i = 1; i <= kb::ObjCount(); ++i)
+        objects.push_back(kb::Objs(i));
+    kb::ExplanationLines log;
+    log.swap(kb::ExplanationLog());
+    Stated stated = stated_;
+    std::unique_ptr<kb::Consultation> held = std::move(consultation_);
+    const std::int32_t heldFrom = consultedFrom_;
+    const bool consulted = consulted_, current = current_;
+    if (options_.record) kb::RemoveSearchListener(record_);
+    aside_ = true;
+    auto putBack = [&] {
+        EndConsultation();
+        kb::ExchangeObjTail(0, objects);
+        kb::ExplanationLog().swap(log);
+        stated_ = std::move(stated);
+        consultation_ = std::move(held);
+        consultedFrom_ = heldFrom;
+        if (options_.record) kb::AddSearchListener(record_);
+        consulted_ = consulted;
+        current_ = current;
+        aside_ = false;
+    };
+    try {
+        work();
+    } catch (...) {
+        putBack();
+        throw;
+    }
+    putBack();
+}
+
+void Workspace::AddPassingFact(kb::Name obj, kb::Name value, std::uint8_t cf) {
+    const std::int32_t before = kb::ObjCount();
+    kb::AddFact(obj, value, cf);
+    stated_.MadeByConsultation(before);
+    Tell(Change::Objects | Change::Values);
+}
+
 void Workspace::Check(const std::function<void(const analysis::Finding&)>& report) const {
     analysis::CheckBase(&sources_, report);
 }
@@ -536,7 +583,8 @@ void Workspace::NewConsultation() {
     EndConsultation();
     stated_.Restore();
     // The table was rebuilt: the journal's steps name objects by places that may have moved.
-    journal_.Clear();
+    // Aside puts the table back as it was, places and all.
+    if (!aside_) journal_.Clear();
     MakeStale();
     Tell(Change::Objects | Change::Values | Change::Record);
 }

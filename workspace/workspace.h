@@ -179,6 +179,20 @@ class Workspace {
     // every value the object table holds counts as a stated fact in the network's marks.
     analysis::Picture Network(std::string_view obj, analysis::NetworkSteps steps) const;
     analysis::Picture HowPicture() const;
+    // Runs work, consultations that are to change nothing (a run of cases: workspace/caserun.h),
+    // and then puts back the object table (values, certainties, settled marks, admissible
+    // values), the explanation log and what was stated as they were before it, also when work
+    // raises an error; the record does not follow the consultations of work and stays as it
+    // was, and so does the journal. The listeners are told nothing, during work or after it.
+    // The consultation begun by the front end is moved out of the way and back: one done keeps
+    // its result; one paused should not go on afterwards (its search stands on records that
+    // moved), so a front end calls this between its commands, not while it asks.
+    void Aside(const std::function<void()>& work);
+    // A fact for the next consultation only (a case's): added as kb::AddFact adds it, but not
+    // stated, so that the next start anew forgets it as it forgets what consultations derived,
+    // and the object it made with it.
+    void AddPassingFact(kb::Name obj, kb::Name value, std::uint8_t cf);
+
     // Whether the record tells the last consultation of the tables as they now are.
     bool RecordCurrent() const { return current_; }
     const analysis::DerivationRecord& Record() const { return record_; }
@@ -207,6 +221,7 @@ class Workspace {
     analysis::DerivationRecord record_;
     bool current_ = false;
     std::vector<Listener*> listeners_;
+    bool aside_ = false; // within Aside: nothing is told, the journal is kept
     Journal journal_;
     bool consulted_ = false;               // a consultation since the journal last moved
     std::array<std::uint64_t, 3> saved_{}; // by kind: the journal's state when last saved

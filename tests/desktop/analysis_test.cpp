@@ -128,7 +128,9 @@ class AnalysisTest : public QObject {
             menus << a->text();
         QCOMPARE(menus, QStringList({"Файл", "Правка", "Анализ", "Справка"}));
         const QList<QAction*> items = Form1->menuBar()->actions()[2]->menu()->actions();
-        QCOMPARE(items.size(), 5); // with "Схема базы знаний" and "Новая консультация"
+        // with "Схема базы знаний", "Новая консультация", "Примеры" and "Сохранить консультацию
+        // как пример..."
+        QCOMPARE(items.size(), 7);
         for (QAction* item : items) {
             QVERIFY2(!item->shortcut().isEmpty(), qPrintable(item->text()));
             QVERIFY2(!item->toolTip().isEmpty() && item->toolTip() != item->text(),
