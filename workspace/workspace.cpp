@@ -511,18 +511,12 @@ std::vector<analysis::Need> Workspace::Needs(std::string_view goal) const {
 }
 
 std::vector<analysis::Need> Workspace::NeedsAfresh(std::string_view goal) {
-    EndConsultation();
-    kb::Chunked<kb::Obj> now; // the table as it is, set aside
-    kb::ExchangeObjTail(0, now);
-    struct PutBack {
-        kb::Chunked<kb::Obj>& now;
-        ~PutBack() { kb::ExchangeObjTail(0, now); }
-    } putBack{now};
-    kb::Chunked<kb::Obj> copy(now);
-    kb::ExchangeObjTail(0, copy);
-    Stated afresh = stated_;
-    afresh.Restore();
-    return analysis::Needs(goal);
+    std::vector<analysis::Need> needs;
+    Aside([&] {
+        NewConsultation();
+        needs = Needs(goal);
+    });
+    return needs;
 }
 
 // ---- Consulting step by step, and starting anew ----

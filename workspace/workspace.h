@@ -171,8 +171,7 @@ class Workspace {
     std::vector<analysis::Finding> Check() const;
     std::vector<analysis::Need> Needs(std::string_view goal) const;
     // What a consultation of goal begun anew (NewConsultation) would ask, the tables left as they
-    // are: the object table is set aside, rebuilt from what was stated, listed, and put back. A
-    // consultation under way is ended first.
+    // are (Aside: started anew, listed, and put back).
     std::vector<analysis::Need> NeedsAfresh(std::string_view goal);
     // The pictures: the rule network around the object named obj (Windows-1251), and how the
     // last consultation went (empty when the record is not current). Without Detail::Everything
