@@ -142,16 +142,23 @@ inline std::vector<std::string> HowTreeLines(const analysis::DerivationRecord& r
     return lines;
 }
 
-// The outcome as the empty answers would leave it where "I don't know" was given: without the
-// UserDidNotKnow events and without the words the --how listing (UTF-8) or its trees
-// (Windows-1251) add for such an answer.
-inline void AsEmptyAnswers(Outcome& outcome) {
+// The outcome of "I don't know" as the empty answers would leave it (empty, the outcome of those):
+// without the UserDidNotKnow events, and without the words the --how listing (UTF-8) or its
+// trees (Windows-1251) add where the empty answer's line says an object has no values. Line by
+// line against the empty answers' listing, not by the words at a line's end: a value of the
+// base may end with the same words.
+inline void AsEmptyAnswers(Outcome& outcome, const Outcome& empty) {
     std::erase_if(outcome.events,
                   [](const std::string& e) { return e.starts_with("did not know"); });
-    for (const std::string& words :
-         {std::string(" — пользователь ответил «не знаю»"), W(" — пользователь ответил «не знаю»")})
-        for (std::string& line : outcome.how)
-            if (line.ends_with(words)) line.resize(line.size() - words.size());
+    if (outcome.how.size() != empty.how.size()) return;
+    for (std::size_t k = 0; k < outcome.how.size(); ++k) {
+        const std::string& plain = empty.how[k];
+        const bool noValues =
+            plain.ends_with(": значений нет") || plain.ends_with(W(": значений нет"));
+        for (const std::string& words : {std::string(" — пользователь ответил «не знаю»"),
+                                         W(" — пользователь ответил «не знаю»")})
+            if (noValues && outcome.how[k] == plain + words) outcome.how[k] = plain;
+    }
 }
 
 inline Outcome OutcomeNow(const Listening& listening, const std::vector<std::string>& result,
@@ -305,7 +312,7 @@ inline void CheckStepsInvariant(const std::function<void()>& load, const std::st
             return k < run.answers.size() ? run.answers[k++].text : std::string();
         });
         const Outcome consulted = OutcomeNow(listening, kb::Consult(goal).Lines, how);
-        AsEmptyAnswers(stepped);
+        AsEmptyAnswers(stepped, consulted);
         expect(k == run.answers.size() && consulted == stepped, "Consult ends the same");
         kb::SetAskValue(nullptr);
     }

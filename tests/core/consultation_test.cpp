@@ -143,7 +143,7 @@ TEST_F(ConsultationTest, DontKnowIsTheEmptyAnswerToldAsSuch) {
                             [](const std::string& l) { return l.ends_with("«не знаю»"); }),
               std::count_if(empty.how.begin(), empty.how.end(),
                             [](const std::string& l) { return l.ends_with(": значений нет"); }));
-    AsEmptyAnswers(dontKnow);
+    AsEmptyAnswers(dontKnow, empty);
     EXPECT_EQ(dontKnow, empty); // the log and the tables as for an empty answer
 }
 
