@@ -9,9 +9,7 @@ using namespace kb::literals;
 
 namespace {
 
-std::string Quoted(std::string_view text) {
-    return "«"_w + std::string(text) + "»"_w;
-}
+using kb::Quoted;
 
 std::string BlankPremise(const ReadNote&) {
     return "пустая строка среди посылок прочитана как посылка, которая никогда не выполнится, "

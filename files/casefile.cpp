@@ -22,10 +22,6 @@ const std::string& kFact = "факт: "_w;
 const std::string& kExpected = "ожидается: "_w;
 const std::string& kNothing = "ничего"_w;
 
-std::string Quoted(std::string_view text) {
-    return "«"_w + std::string(text) + "»"_w;
-}
-
 [[noreturn]] void Fail(const std::string& text, const std::string& path, std::int32_t line) {
     KbError e(text);
     e.SetPlace(path, line);

@@ -107,6 +107,12 @@ template <detail::Utf8Literal L> const std::string& operator""_w() {
 }
 } // namespace literals
 
+// A text between the quotation marks « and », as the messages quote names, lines and values.
+inline std::string Quoted(std::string_view text) {
+    using namespace literals;
+    return "«"_w + std::string(text) + "»"_w;
+}
+
 // A fixed text in both of its forms: the Windows-1251 bytes of the tables and the UTF-8 it was
 // written in, for a listing that composes either one directly. "правило"_both is checked as "_w"
 // is; both views are of constants.

@@ -20,9 +20,7 @@ namespace {
 
 using namespace kb::literals;
 
-std::string Quoted(std::string_view text) {
-    return "«"_w + std::string(text) + "»"_w;
-}
+using kb::Quoted;
 
 // ---- Comparing ----
 

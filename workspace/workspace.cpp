@@ -64,9 +64,7 @@ constexpr std::uint8_t Bit(kb::FileKind kind) {
 constexpr std::uint8_t kEveryKind =
     Bit(kb::FileKind::Rules) | Bit(kb::FileKind::Facts) | Bit(kb::FileKind::Questions);
 
-std::string Quoted(std::string_view text) {
-    return "«"_w + std::string(text) + "»"_w;
-}
+using kb::Quoted;
 
 std::string LoadWords(kb::FileKind kind) {
     switch (kind) {

@@ -99,10 +99,11 @@ TEST_F(CaseRuns, TheTablesAreAsBefore) {
 TEST_F(CaseRuns, EachCaseStartsAnew) {
     work.SetAsker([](const Question&) { return W("грустное"); });
     work.Consult(W("напиток")); // чай, from the answer before the run
-    const auto run = Run("случай: а\nцель: напиток\nнастроение=весёлое\nнапиток=\nожидается: ничего\n"
-                         "случай: б\nцель: напиток\nфакт: погода=снег\nнастроение=грустное\n"
-                         "ожидается: чай (56%)\nожидается: какао (70%)\n"
-                         "случай: в\nцель: напиток\nнастроение=\nнапиток=\nожидается: ничего\n");
+    const auto run =
+        Run("случай: а\nцель: напиток\nнастроение=весёлое\nнапиток=\nожидается: ничего\n"
+            "случай: б\nцель: напиток\nфакт: погода=снег\nнастроение=грустное\n"
+            "ожидается: чай (56%)\nожидается: какао (70%)\n"
+            "случай: в\nцель: напиток\nнастроение=\nнапиток=\nожидается: ничего\n");
     ASSERT_EQ(run.outcomes.size(), 3u);
     for (const auto& o : run.outcomes)
         EXPECT_TRUE(o.passed) << kb::Cp1251ToUtf8(o.failure);
