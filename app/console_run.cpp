@@ -93,11 +93,16 @@ workspace::Workspace::Options WorkspaceFor(const std::vector<Item>& items) {
 class Session {
   public:
     explicit Session(const std::vector<Item>& items)
-        : asker_(FirstAnswers(items)), work_(WorkspaceFor(items)), recorder_(work_.Sources()) {
+        : asker_(FirstAnswers(items)), work_(WorkspaceFor(items)), recorder_(work_.Sources()),
+          // The recorder of cases follows the consultations only when --save-case will want
+          // them: it keeps every object searched, which on a long chain is a cost of its own.
+          recordingCases_(Wants(items, Item::Kind::SaveCase)) {
         work_.SetAsker([this](const kb::Question& question) { return asker_.Ask(question); });
-        kb::AddSearchListener(recorder_);
+        if (recordingCases_) kb::AddSearchListener(recorder_);
     }
-    ~Session() { kb::RemoveSearchListener(recorder_); }
+    ~Session() {
+        if (recordingCases_) kb::RemoveSearchListener(recorder_);
+    }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
@@ -313,7 +318,7 @@ class Session {
     void Test(const std::string& path) {
         workspace::CaseRunOptions options;
         options.warn = [](const analysis::Finding& f) { Warn(analysis::WarningLine(f)); };
-        options.unheard = &recorder_;
+        options.unheard = recordingCases_ ? &recorder_ : nullptr;
         runs_.push_back(workspace::RunCases(work_, path, options));
         const workspace::CasesRun& run = runs_.back();
         for (std::size_t k = 0; k < run.cases.size(); ++k)
@@ -342,6 +347,7 @@ class Session {
     std::string pictureFile_; // the next picture's, as given; empty: standard output
     // The cases:
     workspace::CaseRecorder recorder_;
+    bool recordingCases_;                   // --save-case is among the items
     std::vector<workspace::CasesRun> runs_; // of the --test items, for --junit
     std::vector<std::string> junit_;
     std::string caseName_; // of the next --save-case (Windows-1251); empty: the goal and the date
